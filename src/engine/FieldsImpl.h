@@ -1,0 +1,269 @@
+// The readers behind Fields<T>. Include only from .cpp files that define a Describe.
+#pragma once
+
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/Behaviour.h"
+#include "engine/EventList.h"
+#include "engine/Fields.h"
+#include "engine/LoadContext.h"
+#include "engine/Node.h"
+#include "engine/Prefab.h"
+#include "engine/Registry.h"
+
+// Names for an enumeration used in content:
+//   CARHOP_ENUM_NAMES(CamPos, {{"Play", CamPos::Play}, {"Menu", CamPos::Menu}});
+// Content may give the name or the number.
+template <class E>
+struct EnumNames {
+    static constexpr bool defined = false;
+};
+#define CARHOP_ENUM_NAMES(E, ...)                                                   \
+    template <>                                                                      \
+    struct EnumNames<E> {                                                            \
+        static constexpr bool defined = true;                                        \
+        static const std::vector<std::pair<const char*, E>>& Get() {                 \
+            static const std::vector<std::pair<const char*, E>> names = __VA_ARGS__; \
+            return names;                                                            \
+        }                                                                            \
+    }
+
+template <class S>
+concept Describable = requires(Fields<S>& f) { S::Describe(f); };
+
+namespace fieldio {
+// Parses "#rrggbb" or "#rrggbbaa"; false when malformed.
+bool ParseHexColor(const std::string& text, glm::vec4& out);
+// A template file ("....json") or an inline object.
+void ReadPrefab(const nlohmann::json& j, Prefab& out, LoadContext& ctx);
+void ReadEventList(const nlohmann::json& j, EventList& out, LoadContext& ctx);
+void ReadNodeRef(const nlohmann::json& j, Handle<Node>& out, LoadContext& ctx);
+MethodArg ReadArg(const nlohmann::json& j, LoadContext& ctx);
+
+template <class V>
+void Read(const nlohmann::json& j, V& out, LoadContext& ctx);
+
+template <class S>
+const Fields<S>& FieldsOf() {
+    static const Fields<S> f = [] {
+        Fields<S> x;
+        S::Describe(x);
+        return x;
+    }();
+    return f;
+}
+
+// Applies an object of authored values to a described value; reports unknown and missing.
+template <class S>
+void ReadObject(const nlohmann::json& j, S& out, LoadContext& ctx, const char* typeName,
+                const std::vector<std::string>& extraKeys = {}) {
+    if (!j.is_object()) ctx.Fail(std::string("an object (") + typeName + ")", j);
+    const Fields<S>& f = FieldsOf<S>();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool known = false;
+        for (const auto& k : extraKeys) known = known || k == it.key();
+        for (const auto& e : f.entries) known = known || e.name == it.key();
+        if (!known) ctx.FailMessage(std::string("unknown field '") + it.key() + "' of " + typeName);
+    }
+    for (const auto& e : f.entries) {
+        auto it = j.find(e.name);
+        if (it == j.end()) {
+            if (e.required) ctx.FailMessage(std::string("missing field '") + e.name + "' of " + typeName);
+            continue;
+        }
+        LoadContext::Scope scope(ctx, e.name);
+        e.read(out, *it, ctx);
+    }
+}
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+template <class T>
+struct IsHandle : std::false_type {};
+template <class T>
+struct IsHandle<Handle<T>> : std::true_type {
+    using Target = T;
+};
+
+template <class V>
+void Read(const nlohmann::json& j, V& out, LoadContext& ctx) {
+    if constexpr (std::is_same_v<V, bool>) {
+        if (!j.is_boolean()) ctx.Fail("true or false", j);
+        out = j.get<bool>();
+    } else if constexpr (std::is_enum_v<V>) {
+        if (j.is_number_integer()) {
+            out = static_cast<V>(j.get<int>());
+            return;
+        }
+        if constexpr (EnumNames<V>::defined) {
+            if (j.is_string()) {
+                const auto s = j.get<std::string>();
+                for (const auto& [name, value] : EnumNames<V>::Get())
+                    if (s == name) {
+                        out = value;
+                        return;
+                    }
+                std::string names;
+                for (const auto& [name, value] : EnumNames<V>::Get())
+                    names += (names.empty() ? "" : ", ") + std::string(name);
+                ctx.Fail("one of " + names, j);
+            }
+        }
+        ctx.Fail("an enumeration name or number", j);
+    } else if constexpr (std::is_integral_v<V>) {
+        if (!j.is_number_integer()) ctx.Fail("a whole number", j);
+        out = j.get<V>();
+    } else if constexpr (std::is_floating_point_v<V>) {
+        if (!j.is_number()) ctx.Fail("a number", j);
+        out = j.get<V>();
+    } else if constexpr (std::is_same_v<V, std::string>) {
+        if (!j.is_string()) ctx.Fail("a string", j);
+        out = j.get<std::string>();
+    } else if constexpr (std::is_same_v<V, glm::vec2> || std::is_same_v<V, glm::vec3>) {
+        constexpr int n = V::length();
+        if (!j.is_array() || static_cast<int>(j.size()) != n)
+            ctx.Fail("an array of " + std::to_string(n) + " numbers", j);
+        for (int i = 0; i < n; ++i) {
+            if (!j[i].is_number()) ctx.Fail("an array of " + std::to_string(n) + " numbers", j);
+            out[i] = j[i].get<float>();
+        }
+    } else if constexpr (std::is_same_v<V, glm::vec4>) {
+        if (j.is_string()) {
+            if (!ParseHexColor(j.get<std::string>(), out)) ctx.Fail("a colour \"#rrggbb\" or \"#rrggbbaa\"", j);
+            return;
+        }
+        if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+            ctx.Fail("a colour: [r, g, b], [r, g, b, a] or \"#rrggbb\"", j);
+        out.a = 1.0f;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) ctx.Fail("a colour: numbers 0 to 1", j);
+            out[static_cast<int>(i)] = j[i].get<float>();
+        }
+    } else if constexpr (std::is_same_v<V, glm::quat>) {
+        glm::vec3 e{0.0f};
+        Read(j, e, ctx);
+        out = glm::quat(glm::radians(e));
+    } else if constexpr (std::is_same_v<V, Prefab>) {
+        ReadPrefab(j, out, ctx);
+    } else if constexpr (std::is_same_v<V, EventList>) {
+        ReadEventList(j, out, ctx);
+    } else if constexpr (std::is_same_v<V, Handle<Node>>) {
+        ReadNodeRef(j, out, ctx);
+    } else if constexpr (IsHandle<V>::value) {
+        using U = typename IsHandle<V>::Target;
+        if (j.is_null()) {
+            out = nullptr;
+            return;
+        }
+        if (!j.is_string()) ctx.Fail("a node path", j);
+        const std::string at = ctx.JsonPath();
+        const std::string file = ctx.file;
+        const std::string pathText = j.get<std::string>();
+        V* target = &out;
+        Scene* scene = ctx.scene;
+        Node* holder = ctx.holder;
+        ctx.fixups.push_back([target, scene, holder, at, file, pathText] {
+            Node* n = LoadContext::ResolveNode(scene, holder, pathText);
+            if (!n) throw ContentError(file + ": at " + at + ": no node at path '" + pathText + "'");
+            U* comp = n->GetComponent<U>();
+            if (!comp)
+                throw ContentError(file + ": at " + at + ": node '" + pathText + "' has no " +
+                                   LoadContext::TypeName(typeid(U)) + " component");
+            *target = comp;
+        });
+    } else if constexpr (IsVector<V>::value) {
+        if (!j.is_array()) ctx.Fail("an array", j);
+        out.clear();
+        out.resize(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            LoadContext::Scope scope(ctx, std::to_string(i));
+            Read(j[i], out[i], ctx);
+        }
+    } else if constexpr (Describable<V>) {
+        ReadObject(j, out, ctx, typeid(V).name());
+    } else {
+        static_assert(sizeof(V) == 0, "this field type cannot be read from content");
+    }
+}
+
+template <class A>
+A ArgAs(const MethodArg& arg) {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, bool>) {
+        if (auto* b = std::get_if<bool>(&arg)) return *b;
+        if (auto* i = std::get_if<int>(&arg)) return *i != 0;
+        return false;
+    } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
+        if (auto* i = std::get_if<int>(&arg)) return static_cast<D>(*i);
+        if (auto* f = std::get_if<float>(&arg)) return static_cast<D>(*f);
+        return D{};
+    } else if constexpr (std::is_floating_point_v<D>) {
+        if (auto* f = std::get_if<float>(&arg)) return static_cast<D>(*f);
+        if (auto* i = std::get_if<int>(&arg)) return static_cast<D>(*i);
+        return D{};
+    } else if constexpr (std::is_same_v<D, std::string>) {
+        if (auto* s = std::get_if<std::string>(&arg)) return *s;
+        return std::string();
+    } else {
+        static_assert(sizeof(D) == 0, "methods callable from content take bool, int, float, enum or string");
+    }
+}
+}  // namespace fieldio
+
+template <class T>
+template <class M>
+Fields<T>& Fields<T>::Field(const char* name, M T::*member, bool required) {
+    entries.push_back({name, required, [member](T& obj, const nlohmann::json& j, LoadContext& ctx) {
+                           fieldio::Read(j, obj.*member, ctx);
+                       }});
+    return *this;
+}
+
+template <class T>
+Fields<T>& Fields<T>::Method(const char* name, void (T::*fn)()) {
+    if constexpr (std::is_base_of_v<Behaviour, T>)
+        methods.push_back({name, [fn](Behaviour& b, const MethodArg&) { (static_cast<T&>(b).*fn)(); }});
+    return *this;
+}
+
+template <class T>
+template <class A>
+Fields<T>& Fields<T>::Method(const char* name, void (T::*fn)(A)) {
+    if constexpr (std::is_base_of_v<Behaviour, T>)
+        methods.push_back({name, [fn](Behaviour& b, const MethodArg& arg) {
+                               (static_cast<T&>(b).*fn)(fieldio::ArgAs<A>(arg));
+                           }});
+    return *this;
+}
+
+template <class T>
+bool RegisterComponent(const char* name) {
+    ComponentType t;
+    t.name = name;
+    t.type = std::type_index(typeid(T));
+    t.create = [] { return std::unique_ptr<Behaviour>(std::make_unique<T>()); };
+    Fields<T> f;
+    if constexpr (Describable<T>) T::Describe(f);
+    for (auto& e : f.entries) {
+        auto read = e.read;
+        t.fields.push_back({e.name, e.required,
+                            [read](Behaviour& b, const nlohmann::json& j, LoadContext& ctx) {
+                                read(static_cast<T&>(b), j, ctx);
+                            }});
+    }
+    t.methods = std::move(f.methods);
+    ComponentRegistry::Add(std::move(t));
+    return true;
+}
+
+#define CARHOP_REGISTER_COMPONENT(T) \
+    static const bool T##_component_registered = RegisterComponent<T>(#T)
