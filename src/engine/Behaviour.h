@@ -63,6 +63,14 @@ public:
     virtual void OnCollisionEnter(Collider*) {}
     virtual void OnCollisionExit(Collider*) {}
 
+    // --- animation -----------------------------------------------------------------------------
+    // An animation track drives a property this behaviour owns ("color", "fillAmount",
+    // "anchoredPosition", ...). Return true when the property is yours and was applied.
+    virtual bool AnimateProperty(std::string_view /*property*/, const float* /*values*/,
+                                 int /*count*/) {
+        return false;
+    }
+
     // --- routines ----------------------------------------------------------------------------
     // Runs the routine up to its first wait. Refused (and logged) when the behaviour is not
     // active and enabled, as a routine of an inactive owner could never be resumed.
