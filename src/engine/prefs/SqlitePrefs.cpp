@@ -1,0 +1,460 @@
+#include "engine/prefs/SqlitePrefs.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "engine/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Stored in the type column; the value column holds the matching SQLite storage class. The
+// table has no constraints on purpose: the integrity check enforces them, and one bad row
+// would then cost the whole file. Rows are checked one by one on load instead.
+constexpr int kTypeInt = 0;
+constexpr int kTypeFloat = 1;
+constexpr int kTypeString = 2;
+
+// Marks the file as ours, so a stray SQLite database at the same path is not mistaken for one.
+constexpr int kApplicationId = 0x43726870;
+constexpr int kSchemaVersion = 1;
+
+constexpr const char* kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY, type INTEGER, value);"
+    "PRAGMA application_id = 1131571312;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+static_assert(kApplicationId == 1131571312 && kSchemaVersion == 1, "keep kCreateSchema in step");
+
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kDeleteAll = "DELETE FROM prefs";
+constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
+
+// How long to wait on another process holding the file before giving up on it.
+constexpr int kBusyTimeoutMs = 2000;
+
+// A failure to open: either the file itself is bad (move it aside and start over) or the
+// place is unusable (busy, read-only, no permission), where moving the file would not help
+// and could take a healthy store away from another running copy of the game.
+struct OpenFailure {
+    bool damaged;
+    std::string reason;
+};
+
+bool IsDamage(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+            return true;
+        default:
+            break;
+    }
+    return rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ || rc == SQLITE_IOERR_CORRUPTFS;
+}
+
+// A view's bytes for sqlite3_bind_text64: an empty view may have no data pointer, which
+// SQLite would bind as NULL rather than as an empty text.
+const char* TextData(std::string_view s) {
+    return s.data() ? s.data() : "";
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    int bytes = sqlite3_column_bytes(stmt, column);
+    return text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
+}
+
+bool ExistsNoThrow(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
+
+// Renames path and its SQLite sidecar files to "<path>.corrupt-<unix time>" (plus the same
+// suffixes). The sidecars must go too: a leftover journal or WAL would be replayed into the
+// fresh file. Returns the new name, or nothing with *error set.
+std::optional<std::string> MoveAside(const std::string& path, std::string* error) {
+    const std::string base =
+        fmt::format("{}.corrupt-{}", path, static_cast<long long>(std::time(nullptr)));
+    std::string aside = base;
+    auto taken = [&](const std::string& name) {
+        if (ExistsNoThrow(name)) return true;
+        for (const char* s : kSidecars)
+            if (ExistsNoThrow(name + s)) return true;
+        return false;
+    };
+    for (int n = 2; taken(aside); ++n) aside = fmt::format("{}-{}", base, n);
+
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) {
+        *error = ec.message();
+        return std::nullopt;
+    }
+    for (const char* s : kSidecars) {
+        if (!ExistsNoThrow(path + s)) continue;
+        fs::rename(path + s, aside + s, ec);
+        if (ec) fs::remove(path + s, ec);
+        if (ec) {
+            *error = fmt::format("cannot move or remove {}{}: {}", path, s, ec.message());
+            return std::nullopt;
+        }
+    }
+    return aside;
+}
+}  // namespace
+
+// One open database with its statements, prepared once and reused for every call.
+class SqlitePrefs::Connection {
+public:
+    ~Connection() {
+        for (sqlite3_stmt* s : {upsert, remove, removeAll}) sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+
+    // Opens path, checks it is a healthy store of ours (creating the table in a new file) and
+    // loads every entry into cache. On failure cache may hold a partial load.
+    static std::unique_ptr<Connection> Connect(const std::string& path, MemoryPrefs& cache,
+                                               OpenFailure* failure) {
+        auto c = std::unique_ptr<Connection>(new Connection());
+        int rc = sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+        if (rc != SQLITE_OK) return c->Fail(rc, failure);
+        sqlite3_extended_result_codes(c->db, 1);
+        // Until the file proves healthy, closing must not delete its log: SQLite drops the
+        // WAL of a file it cannot read, and the log may hold the newest values.
+        c->SetPersistWal(true);
+        sqlite3_busy_timeout(c->db, kBusyTimeoutMs);
+        if (sqlite3_db_readonly(c->db, "main") == 1) {
+            *failure = {false, "the file is read-only"};
+            return nullptr;
+        }
+
+        // Check before switching to WAL, so a file that is not ours is moved aside untouched.
+        std::vector<std::string> rows;
+        if ((rc = c->Query("PRAGMA quick_check", &rows)) != SQLITE_OK) return c->Fail(rc, failure);
+        if (rows.size() != 1 || rows[0] != "ok") {
+            *failure = {true, fmt::format("integrity check failed: {}",
+                                          rows.empty() ? std::string("no result") : rows[0])};
+            return nullptr;
+        }
+        if (!c->EnsureSchema(failure)) return nullptr;
+
+        if ((rc = c->Query("PRAGMA journal_mode = WAL", &rows)) != SQLITE_OK)
+            return c->Fail(rc, failure);
+        if (rows.size() != 1 || rows[0] != "wal") {
+            *failure = {false, "cannot switch the file to write-ahead logging"};
+            return nullptr;
+        }
+        // FULL syncs the log on every commit: a Set survives power loss, not only a kill.
+        if ((rc = c->Query("PRAGMA synchronous = FULL", &rows)) != SQLITE_OK)
+            return c->Fail(rc, failure);
+
+        for (auto [sql, stmt] : {std::pair{kUpsert, &c->upsert}, std::pair{kDelete, &c->remove},
+                                 std::pair{kDeleteAll, &c->removeAll}}) {
+            if ((rc = sqlite3_prepare_v3(c->db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt,
+                                         nullptr)) != SQLITE_OK)
+                return c->Fail(rc, failure);
+        }
+        if (!c->Load(path, cache, failure)) return nullptr;
+        c->SetPersistWal(false);
+        return c;
+    }
+
+    bool Upsert(std::string_view key, int type, auto bindValue) {
+        Bind(upsert, 1, key);
+        sqlite3_bind_int(upsert, 2, type);
+        bindValue(upsert, 3);
+        return Run(upsert);
+    }
+
+    bool Delete(std::string_view key) {
+        Bind(remove, 1, key);
+        return Run(remove);
+    }
+
+    bool DeleteAll() { return Run(removeAll); }
+
+    static void Bind(sqlite3_stmt* stmt, int index, std::string_view text) {
+        sqlite3_bind_text64(stmt, index, TextData(text), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+
+    std::string LastError() const { return sqlite3_errmsg(db); }
+
+private:
+    Connection() = default;
+
+    void SetPersistWal(bool on) {
+        int flag = on ? 1 : 0;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &flag);
+    }
+
+    std::unique_ptr<Connection> Fail(int rc, OpenFailure* failure) {
+        std::string message = !lastError.empty() ? lastError
+                              : db               ? sqlite3_errmsg(db)
+                                                 : sqlite3_errstr(rc);
+        *failure = {IsDamage(rc), message};
+        return nullptr;
+    }
+
+    // Runs a constant statement, handing every row to onRow. Keeps the error text, which
+    // finalizing would otherwise clear.
+    template <typename OnRow>
+    int Each(const char* sql, OnRow onRow) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) onRow(stmt);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        if (rc != SQLITE_OK) lastError = sqlite3_errmsg(db);
+        sqlite3_finalize(stmt);
+        return rc;
+    }
+
+    // The first column of every row, as text.
+    int Query(const char* sql, std::vector<std::string>* rows) {
+        rows->clear();
+        return Each(sql, [&](sqlite3_stmt* stmt) { rows->push_back(ColumnText(stmt, 0)); });
+    }
+
+    int QueryInt(const char* sql, int* value) {
+        std::vector<std::string> rows;
+        int rc = Query(sql, &rows);
+        if (rc == SQLITE_OK) *value = rows.size() == 1 ? std::atoi(rows[0].c_str()) : -1;
+        return rc;
+    }
+
+    bool EnsureSchema(OpenFailure* failure) {
+        int appId = 0, version = 0, objects = 0, rc;
+        if ((rc = QueryInt("PRAGMA application_id", &appId)) != SQLITE_OK ||
+            (rc = QueryInt("PRAGMA user_version", &version)) != SQLITE_OK ||
+            (rc = QueryInt("SELECT count(*) FROM sqlite_master", &objects)) != SQLITE_OK) {
+            Fail(rc, failure);
+            return false;
+        }
+        if (appId == 0 && version == 0 && objects == 0) {
+            char* error = nullptr;
+            rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, &error);
+            if (rc != SQLITE_OK) {
+                *failure = {IsDamage(rc), error ? error : sqlite3_errstr(rc)};
+                sqlite3_free(error);
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                return false;
+            }
+            return true;
+        }
+        if (appId != kApplicationId) {
+            *failure = {true, "not a preferences file"};
+            return false;
+        }
+        if (version != kSchemaVersion) {
+            *failure = {true, fmt::format("unsupported layout version {}", version)};
+            return false;
+        }
+        std::vector<std::string> columns;
+        if ((rc = Query("SELECT name FROM pragma_table_info('prefs')", &columns)) != SQLITE_OK) {
+            Fail(rc, failure);
+            return false;
+        }
+        if (columns != std::vector<std::string>{"key", "type", "value"}) {
+            *failure = {true, "the prefs table has the wrong columns"};
+            return false;
+        }
+        return true;
+    }
+
+    bool Load(const std::string& path, MemoryPrefs& cache, OpenFailure* failure) {
+        int skipped = 0;
+        int rc = Each(kSelectAll, [&](sqlite3_stmt* stmt) {
+            if (!LoadRow(stmt, cache)) ++skipped;
+        });
+        if (rc != SQLITE_OK) {
+            Fail(rc, failure);
+            return false;
+        }
+        if (skipped > 0)
+            Log::Warning(fmt::format("Prefs: ignored {} unreadable entr{} in {}", skipped,
+                                     skipped == 1 ? "y" : "ies", path));
+        return true;
+    }
+
+    // Takes one row into cache when its value has the storage class its type promises.
+    static bool LoadRow(sqlite3_stmt* stmt, MemoryPrefs& cache) {
+        if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) return false;
+        std::string key = ColumnText(stmt, 0);
+        int storage = sqlite3_column_type(stmt, 2);
+        switch (sqlite3_column_int(stmt, 1)) {
+            case kTypeInt: {
+                if (storage != SQLITE_INTEGER) return false;
+                sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+                if (v < INT_MIN || v > INT_MAX) return false;
+                cache.SetInt(key, static_cast<int>(v));
+                return true;
+            }
+            case kTypeFloat: {
+                if (storage != SQLITE_FLOAT) return false;
+                double v = sqlite3_column_double(stmt, 2);
+                if (std::isnan(v) || (std::isfinite(v) && std::fabs(v) > FLT_MAX)) return false;
+                cache.SetFloat(key, static_cast<float>(v));
+                return true;
+            }
+            case kTypeString:
+                if (storage != SQLITE_TEXT) return false;
+                cache.SetString(key, ColumnText(stmt, 2));
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // Steps a prepared statement to completion and readies it for the next call.
+    static bool Run(sqlite3_stmt* stmt) {
+        int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return rc == SQLITE_DONE;
+    }
+
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeAll = nullptr;
+    std::string lastError;
+};
+
+SqlitePrefs::SqlitePrefs(std::string path) : path(std::move(path)) {}
+SqlitePrefs::~SqlitePrefs() = default;
+
+std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
+    auto prefs = std::unique_ptr<SqlitePrefs>(new SqlitePrefs(path));
+    const std::string memoryOnly = "settings and progress will not be saved this session";
+    if (path.empty()) {
+        Log::Error(fmt::format("Prefs: no file path given; {}", memoryOnly));
+        return prefs;
+    }
+
+    std::error_code ec;
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (ec) {
+        Log::Error(fmt::format("Prefs: cannot create folder {} for {}: {}; {}", parent.string(),
+                               path, ec.message(), memoryOnly));
+        return prefs;
+    }
+
+    OpenFailure failure{false, ""};
+    auto connection = Connection::Connect(path, prefs->cache, &failure);
+    if (!connection && failure.damaged) {
+        prefs->cache.DeleteAll();
+        std::string moveError;
+        std::optional<std::string> aside = MoveAside(path, &moveError);
+        if (!aside) {
+            Log::Error(fmt::format("Prefs: {} is damaged ({}) and could not be moved aside: {}; {}",
+                                   path, failure.reason, moveError, memoryOnly));
+            return prefs;
+        }
+        Log::Error(
+            fmt::format("Prefs: {} is damaged ({}); moved it to {} and started a fresh store", path,
+                        failure.reason, *aside));
+        connection = Connection::Connect(path, prefs->cache, &failure);
+    }
+    if (!connection) {
+        prefs->cache.DeleteAll();
+        Log::Error(fmt::format("Prefs: cannot open {} ({}); {}", path, failure.reason, memoryOnly));
+        return prefs;
+    }
+    prefs->connection = std::move(connection);
+    return prefs;
+}
+
+int SqlitePrefs::GetInt(std::string_view key, int defaultValue) {
+    return cache.GetInt(key, defaultValue);
+}
+
+float SqlitePrefs::GetFloat(std::string_view key, float defaultValue) {
+    return cache.GetFloat(key, defaultValue);
+}
+
+std::string SqlitePrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return cache.GetString(key, defaultValue);
+}
+
+bool SqlitePrefs::HasKey(std::string_view key) {
+    return cache.HasKey(key);
+}
+
+void SqlitePrefs::SetInt(std::string_view key, int value) {
+    if (connection) {
+        ReportWrite(
+            connection->Upsert(key, kTypeInt,
+                               [&](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); }),
+            key);
+    }
+    cache.SetInt(key, value);
+}
+
+void SqlitePrefs::SetFloat(std::string_view key, float value) {
+    if (std::isnan(value)) {
+        cache.SetFloat(key, value);  // refuses it with the same error as the memory store
+        return;
+    }
+    if (connection) {
+        ReportWrite(connection->Upsert(key, kTypeFloat,
+                                       [&](sqlite3_stmt* s, int i) {
+                                           sqlite3_bind_double(s, i, static_cast<double>(value));
+                                       }),
+                    key);
+    }
+    cache.SetFloat(key, value);
+}
+
+void SqlitePrefs::SetString(std::string_view key, std::string_view value) {
+    if (connection) {
+        ReportWrite(
+            connection->Upsert(key, kTypeString,
+                               [&](sqlite3_stmt* s, int i) { Connection::Bind(s, i, value); }),
+            key);
+    }
+    cache.SetString(key, value);
+}
+
+void SqlitePrefs::DeleteKey(std::string_view key) {
+    if (connection) ReportWrite(connection->Delete(key), key);
+    cache.DeleteKey(key);
+}
+
+void SqlitePrefs::DeleteAll() {
+    if (connection) ReportWrite(connection->DeleteAll(), "all keys");
+    cache.DeleteAll();
+}
+
+// The session keeps the new value either way; the player is told once per run of failures
+// rather than on every Set while the disk stays full.
+void SqlitePrefs::ReportWrite(bool ok, std::string_view what) {
+    if (ok) {
+        if (writeFailing) Log::Info(fmt::format("Prefs: saving to {} works again", path));
+        writeFailing = false;
+        return;
+    }
+    if (!writeFailing)
+        Log::Error(
+            fmt::format("Prefs: could not save \"{}\" to {}: {}; the change lasts only "
+                        "until the game quits",
+                        what, path, connection->LastError()));
+    writeFailing = true;
+}

@@ -1,0 +1,47 @@
+// SqlitePrefs: the preference store the game keeps on disk, one SQLite file.
+//
+// Every Set is committed (WAL, synchronous=FULL) before it returns, so a value survives the
+// process being killed right after. Reads come from a copy loaded at open and written through
+// on every Set. A damaged file is moved aside and a fresh one started; when no file can be
+// used at all the store keeps values in memory only. Either way Open hands back a working
+// store, so the game always starts. Use it from one thread.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/prefs/MemoryPrefs.h"
+#include "engine/prefs/Prefs.h"
+
+class SqlitePrefs final : public Prefs {
+public:
+    // Opens or creates the store at path, creating missing parent folders. Never null.
+    static std::unique_ptr<SqlitePrefs> Open(const std::string& path);
+    ~SqlitePrefs() override;
+
+    int GetInt(std::string_view key, int defaultValue = 0) override;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) override;
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") override;
+    void SetInt(std::string_view key, int value) override;
+    void SetFloat(std::string_view key, float value) override;
+    void SetString(std::string_view key, std::string_view value) override;
+    bool HasKey(std::string_view key) override;
+    void DeleteKey(std::string_view key) override;
+    void DeleteAll() override;
+
+    // False when Open could not use the file and values last only as long as this object.
+    bool IsPersistent() const { return connection != nullptr; }
+    const std::string& Path() const { return path; }
+
+private:
+    class Connection;
+
+    explicit SqlitePrefs(std::string path);
+    void ReportWrite(bool ok, std::string_view what);
+
+    std::string path;
+    std::unique_ptr<Connection> connection;
+    MemoryPrefs cache;
+    bool writeFailing = false;
+};
