@@ -1,0 +1,182 @@
+#include "app/GameApp.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/PointerBridge.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/RenderFrame.h"
+#include "engine/SceneLoader.h"
+#include "engine/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/prefs/SqlitePrefs.h"
+#include "game/core/ContentLoader.h"
+#include "game/core/GameProgress.h"
+#include "platform/Random.h"
+#include "render/Renderer.h"
+#include "render/Window.h"
+
+namespace {
+constexpr float kHeadlessDt = 1.0f / 60.0f;
+constexpr const char* kFirstScene = "scenes/Main.json";
+
+struct Session {
+    GameContent content;
+    std::unique_ptr<Engine> engine;
+};
+
+// Services, content and the first scene; exit status on failure (2: bad content).
+int Boot(const AppOptions& o, Session& s) {
+    Random::Seed(o.seed);
+    Content::SetRoot(o.contentDir);
+    Prefs::SetShared(SqlitePrefs::Open(o.dataDir + "/prefs.sqlite"));
+    LoadResult loaded = ContentLoader::Load(o.contentDir);
+    if (!loaded.Ok()) {
+        std::fprintf(stderr, "%s\n", loaded.error.c_str());
+        return 2;
+    }
+    s.content = std::move(*loaded.content);
+    GameProgress::content = &s.content;
+    s.engine = std::make_unique<Engine>();
+    NetworkOverride(o.offline);
+    std::string error;
+    if (!SceneLoader::LoadScene(*s.engine, kFirstScene, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
+void Shutdown(Session& s) {
+    if (s.engine) s.engine->SetPaused(true);
+    s.engine.reset();
+    GameProgress::content = nullptr;
+}
+
+int RunHeadless(const AppOptions& o) {
+    Session s;
+    if (int status = Boot(o, s)) return status;
+    s.engine->SetScreenSize(o.windowWidth, o.windowHeight);
+    std::unique_ptr<Autoplay> bot;
+    if (o.autoplay) bot = std::make_unique<Autoplay>(o.autoplayLevels);
+    RenderFrame frame;  // built every frame so UI layout and picking match a windowed run
+    const int limit = o.frames > 0 ? o.frames : (bot ? 60 * 60 * 30 : 600);
+    int frames = 0;
+    for (; frames < limit; ++frames) {
+        if (bot && bot->Done()) break;
+        if (bot) bot->Tick();
+        s.engine->Step(kHeadlessDt);
+        s.engine->BuildRenderFrame(frame, o.windowWidth, o.windowHeight);
+    }
+    std::printf("carhop: %d frames headless (%.1f s of game time), seed %llu\n", frames,
+                frames * kHeadlessDt, static_cast<unsigned long long>(o.seed));
+    int status = 0;
+    if (bot) {
+        std::printf("%s", bot->Summary().c_str());
+        status = bot->Failed() ? 1 : 0;
+    }
+    Shutdown(s);
+    return status;
+}
+
+int RunWindowed(const AppOptions& o) {
+    WindowOptions wo;
+    wo.width = o.windowWidth;
+    wo.height = o.windowHeight;
+    wo.hidden = !o.screenshot.empty();
+    std::string error;
+    auto window = Window::Create(wo, &error);
+    if (!window) {
+        std::fprintf(stderr, "carhop: no window (%s); playing headless instead\n", error.c_str());
+        AppOptions h = o;
+        h.headless = true;
+        h.autoplay = true;
+        return RunHeadless(h);
+    }
+    RendererOptions ro;
+    auto renderer = Renderer::Create(ro, &error);
+    if (!renderer) {
+        std::fprintf(stderr, "carhop: renderer failed: %s\n", error.c_str());
+        return 1;
+    }
+    Session s;
+    if (int status = Boot(o, s)) return status;
+    std::unique_ptr<Autoplay> bot;
+    if (o.autoplay) bot = std::make_unique<Autoplay>(o.autoplayLevels);
+
+    RenderFrame frame;
+    std::vector<WindowEvent> events;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool running = true, focused = true;
+    int frameNo = 0, shots = 0;
+    while (running) {
+        window->PollEvents(events);
+        for (const WindowEvent& e : events) {
+            switch (e.type) {
+                case WindowEvent::Quit: running = false; break;
+                case WindowEvent::FocusLost:
+                    if (focused) s.engine->SetPaused(true);
+                    focused = false;
+                    break;
+                case WindowEvent::FocusGained:
+                    if (!focused) s.engine->SetPaused(false);
+                    focused = true;
+                    break;
+                case WindowEvent::Screenshot: {
+                    const std::string name = "carhop-" + std::to_string(++shots) + ".png";
+                    if (renderer->SaveScreenshot(name)) std::printf("saved %s\n", name.c_str());
+                    break;
+                }
+                case WindowEvent::ToggleStats: renderer->SetStatsOverlay(!renderer->StatsOverlay()); break;
+                default: ForwardWindowEvent(e); break;
+            }
+        }
+        if (bot) {
+            if (bot->Done()) running = !o.screenshot.empty() && frameNo < o.frames;
+            bot->Tick();
+        }
+        const auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // Screenshots and bot runs step fixed frames so they show the same thing every time.
+        if (!o.screenshot.empty() || bot) dt = kHeadlessDt;
+        dt = std::min(dt, 0.1f);
+        s.engine->Step(dt);
+        const glm::ivec2 size = window->Size();
+        s.engine->BuildRenderFrame(frame, size.x, size.y);
+        const auto drawStart = Clock::now();
+        renderer->Draw(frame);
+        ++frameNo;
+        if (!o.screenshot.empty() && frameNo >= std::max(1, o.frames)) {
+            const bool ok = renderer->SaveScreenshot(o.screenshot);
+            std::printf(ok ? "carhop: wrote %s (frame %d)\n" : "carhop: could not write %s\n",
+                        o.screenshot.c_str(), frameNo);
+            Shutdown(s);
+            return ok ? 0 : 1;
+        }
+        window->Swap();
+        renderer->Stats().AddFrame(
+            std::chrono::duration<double, std::milli>(Clock::now() - drawStart).count(),
+            renderer->LastFrame());
+        if (o.frames > 0 && frameNo >= o.frames) running = false;
+        if (Time::targetFrameRate > 0 && !window->VsyncEnabled()) {
+            const auto budget = std::chrono::duration<double>(1.0 / Time::targetFrameRate);
+            const auto spent = Clock::now() - now;
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
+    }
+    if (o.stats) std::printf("%s\n", renderer->Stats().Summary().c_str());
+    if (bot) std::printf("%s", bot->Summary().c_str());
+    Shutdown(s);
+    return 0;
+}
+}  // namespace
+
+int RunGame(const AppOptions& o) { return o.headless ? RunHeadless(o) : RunWindowed(o); }
