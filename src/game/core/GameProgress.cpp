@@ -1,0 +1,130 @@
+#include "game/core/GameProgress.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "game/core/SharedPref.h"
+
+namespace {
+std::vector<std::string> SplitElements(std::string_view text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = text.find(',', start);
+        if (at == std::string_view::npos) {
+            parts.emplace_back(text.substr(start));
+            return parts;
+        }
+        parts.emplace_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+}  // namespace
+
+int GameProgress::GetCoinsCount() {
+    return Prefs::Shared().GetInt(SharedPref::Coins, initialCoinsCount);
+}
+
+void GameProgress::SetCoinsCount(int newCount) {
+    Prefs::Shared().SetInt(SharedPref::Coins, newCount);
+    coinsChanged = true;
+}
+
+int GameProgress::GetHighestLevel() {
+    return Prefs::Shared().GetInt(SharedPref::HighestLevel, 1);
+}
+
+void GameProgress::SetHighestLevel(int level) {
+    if (content) {
+        const int count = static_cast<int>(content->gameData.allLevels.size());
+        if (level >= count) level = count;
+    } else {
+        Log::Error(fmt::format("SetHighestLevel({}) without content: stored unclamped", level));
+    }
+    Prefs::Shared().SetInt(SharedPref::HighestLevel, level);
+}
+
+int GameProgress::LastDishLevel(int val) {
+    if (val == -1) return Prefs::Shared().GetInt(SharedPref::LastDishLevel, 1);
+    Prefs::Shared().SetInt(SharedPref::LastDishLevel, val);
+    return 0;
+}
+
+int GameProgress::NextDishLevel(int val) {
+    if (val == -1) return Prefs::Shared().GetInt(SharedPref::NextDishLevel, 2);
+    Prefs::Shared().SetInt(SharedPref::NextDishLevel, val);
+    return 0;
+}
+
+std::string GameProgress::PurchaseKey(DishCode code) {
+    return SharedPref::PurchaseDish + ToString(code);
+}
+
+std::string GameProgress::GetPurhcaseString(DishCode curDCode) {
+    std::string stored = Prefs::Shared().GetString(PurchaseKey(curDCode), "");
+    if (!stored.empty()) return stored;
+
+    std::string built = curDCode == DishCode::Don ? "1" : "0";
+    const DishData* dish = GetDishData(curDCode);
+    if (!dish) {
+        // Storing a guess would freeze a wrong length into the save; wait for the table.
+        Log::Error(fmt::format("No dish table for {}; its purchase string is not stored yet",
+                               ToString(curDCode)));
+        return built;
+    }
+    for (std::size_t i = 1; i < dish->myVarData.size(); ++i) built += ",0";
+    SetDishPurchaseData(built, curDCode);
+    return built;
+}
+
+void GameProgress::SetDishPurchaseData(std::string_view dishPurchaseString, DishCode cDC) {
+    Prefs::Shared().SetString(PurchaseKey(cDC), dishPurchaseString);
+}
+
+std::vector<int> GameProgress::GetUnlockedVarIDs(DishCode dCode) {
+    const std::vector<std::string> elements = SplitElements(GetPurhcaseString(dCode));
+    std::vector<int> ids;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (elements[i] == "1") ids.push_back(static_cast<int>(i) + 1);
+    }
+    return ids;
+}
+
+bool GameProgress::IsVariantUnlocked(DishCode dCode, int varId) {
+    if (varId < 1) return false;
+    const std::vector<std::string> elements = SplitElements(GetPurhcaseString(dCode));
+    const auto index = static_cast<std::size_t>(varId - 1);
+    return index < elements.size() && elements[index] == "1";
+}
+
+std::string GameProgress::WithVariantUnlocked(std::string_view purchase, int varId,
+                                              int variantCount) {
+    std::vector<std::string> elements;
+    if (!purchase.empty()) elements = SplitElements(purchase);
+    const auto count = static_cast<std::size_t>(std::max(variantCount, 0));
+    elements.resize(count, "0");
+    if (varId >= 1 && varId <= variantCount) elements[static_cast<std::size_t>(varId - 1)] = "1";
+    std::string joined;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (i > 0) joined += ',';
+        joined += elements[i];
+    }
+    return joined;
+}
+
+const DishData* GameProgress::GetDishData(DishCode myCode) {
+    return content ? content->FindDish(myCode) : nullptr;
+}
+
+const std::vector<VData>* GameProgress::GetDishVariants(DishCode dCode) {
+    const DishData* dish = GetDishData(dCode);
+    return dish ? &dish->myVarData : nullptr;
+}
+
+const std::vector<IngData>* GameProgress::GetDishIngredients(DishCode dCode) {
+    const DishData* dish = GetDishData(dCode);
+    return dish ? &dish->myIng : nullptr;
+}
