@@ -1,0 +1,71 @@
+#include "game/presentation/SoundsData.h"
+
+#include "engine/FieldsImpl.h"
+#include "engine/SceneLoader.h"
+
+CARHOP_ENUM_NAMES(Sound, [] {
+    std::vector<std::pair<const char*, Sound>> names;
+    for (int i = 0; i < SoundsNames::kCount; ++i)
+        names.push_back({SoundsNames::kNames[static_cast<std::size_t>(i)].data(), static_cast<Sound>(i)});
+    return names;
+}());
+
+void SoundsInfo::Describe(Fields<SoundsInfo>& f) {
+    f.Field("name", &SoundsInfo::name)
+        .Field("sName", &SoundsInfo::sName)
+        .Field("clip", &SoundsInfo::clip)
+        .Field("loop", &SoundsInfo::loop)
+        .Field("voulme", &SoundsInfo::voulme);
+}
+
+void SoundsData::Describe(Fields<SoundsData>& f) {
+    f.Field("AllSounds", &SoundsData::AllSounds, Required).Field("last_length", &SoundsData::last_length);
+}
+
+void SoundsData::Validate() {
+    if (AllSounds.empty() || static_cast<int>(AllSounds.size()) == last_length) return;
+    last_length = static_cast<int>(AllSounds.size());
+    for (std::size_t i = 0; i < AllSounds.size(); ++i) {
+        AllSounds[i].sName = static_cast<Sound>(i);
+        AllSounds[i].name = std::string(SoundsNames::Name(static_cast<Sound>(i)));
+    }
+}
+
+const SoundsInfo* SoundsData::Find(Sound s) const {
+    for (const auto& e : AllSounds)
+        if (e.sName == s) return &e;
+    return nullptr;
+}
+
+std::optional<SoundsData> SoundsData::Load(std::string* error) {
+    const std::string file = "SoundsData.json";
+    auto doc = Content::ParseFile(file, error);
+    if (!doc) return std::nullopt;
+    SoundsData data;
+    try {
+        LoadContext ctx;
+        ctx.file = file;
+        fieldio::ReadObject(*doc, data, ctx, "SoundsData");
+        for (std::size_t i = 0; i < data.AllSounds.size(); ++i) {
+            const float v = data.AllSounds[i].voulme;
+            if (!(v >= 0.0f && v <= 1.0f)) {
+                LoadContext::Scope s(ctx, "AllSounds");
+                LoadContext::Scope si(ctx, std::to_string(i));
+                LoadContext::Scope sv(ctx, "voulme");
+                ctx.Fail("a volume from 0 to 1", v);
+            }
+        }
+    } catch (const ContentError& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
+    }
+    data.Validate();
+    if (static_cast<int>(data.AllSounds.size()) != SoundsNames::kCount) {
+        if (error)
+            *error = file + ": at /AllSounds: expected one entry per sound (" +
+                     std::to_string(SoundsNames::kCount) + "), found " +
+                     std::to_string(data.AllSounds.size());
+        return std::nullopt;
+    }
+    return data;
+}
