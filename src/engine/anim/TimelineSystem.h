@@ -1,0 +1,21 @@
+// TimelineSystem: advances every live Timeline in the animation phase (order 45: after
+// animators, before the camera brain).
+#pragma once
+
+#include <vector>
+
+#include "engine/Engine.h"
+
+class Timeline;
+
+class TimelineSystem : public EngineSystem {
+public:
+    void Register(Timeline* t);
+    void Unregister(Timeline* t);
+    void Animate(float dt) override;
+
+private:
+    std::vector<Timeline*> timelines;
+    bool iterating = false;
+    bool holes = false;
+};

@@ -1,0 +1,38 @@
+// CameraBrainSystem: the live virtual cameras, the brains that follow them and the timelines
+// that take the camera over. Steps every brain in the animation phase (order 50, after
+// animators and timelines have moved things for this frame).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Engine.h"
+
+class CameraBrain;
+class VirtualCamera;
+
+class CameraBrainSystem : public EngineSystem {
+public:
+    void AddLive(VirtualCamera* v);
+    void RemoveLive(VirtualCamera* v);
+    // Highest priority live virtual camera; ties go to the one that became live last.
+    VirtualCamera* Best() const;
+    const std::vector<VirtualCamera*>& Live() const { return live; }
+
+    void AddBrain(CameraBrain* b);
+    void RemoveBrain(CameraBrain* b);
+
+    // A playing timeline with a camera track: while any is registered, brains leave the
+    // camera's pose to it. `owner` identifies the timeline.
+    void AddTimelineDriver(const void* owner);
+    void RemoveTimelineDriver(const void* owner);
+    bool TimelineDriving() const { return !drivers.empty(); }
+
+    void Animate(float dt) override;
+
+private:
+    std::vector<VirtualCamera*> live;
+    std::vector<CameraBrain*> brains;
+    std::vector<const void*> drivers;
+    std::uint64_t nextActivation = 0;
+};
