@@ -49,8 +49,8 @@ float CameraBrain::BlendTime(const VirtualCamera* a, const VirtualCamera* b) con
     int bestScore = -1;
     float time = defaultBlend;
     for (const CameraBlendOverride& o : customBlends) {
-        const bool fromAny = o.from == "*";
-        const bool toAny = o.to == "*";
+        const bool fromAny = o.from == "*" || o.from == "Any";
+        const bool toAny = o.to == "*" || o.to == "Any";
         if ((!fromAny && o.from != fromName) || (!toAny && o.to != toName)) continue;
         const int score = (fromAny ? 0 : 2) + (toAny ? 0 : 1);
         if (score > bestScore) {

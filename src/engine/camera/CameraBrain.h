@@ -28,8 +28,9 @@ class Fields;
 class Camera;
 class VirtualCamera;
 
-// A blend time for one pair of virtual cameras, named by their nodes' names ("*" = any;
-// "" as `from` also matches when there was no previous virtual camera).
+// A blend time for one pair of virtual cameras, named by their nodes' names ("*" or "Any"
+// matches any, also no previous virtual camera). An exact pair beats an exact `from`, which
+// beats an exact `to`.
 struct CameraBlendOverride {
     std::string from = "*";
     std::string to = "*";
