@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -159,6 +160,22 @@ void UISystem::AddScrollRect(ScrollRect* s) {
 void UISystem::RemoveScrollRect(ScrollRect* s) {
     std::erase(scrollRects, s);
 }
+void UISystem::AddLayoutGroup(GridLayoutGroup* g) {
+    if (std::find(layoutGroups.begin(), layoutGroups.end(), g) == layoutGroups.end())
+        layoutGroups.push_back(g);
+}
+void UISystem::RemoveLayoutGroup(GridLayoutGroup* g) {
+    std::erase(layoutGroups, g);
+}
+
+void UISystem::ArrangeLayoutGroups() {
+    if (arranging) return;
+    arranging = true;
+    // In the order they were enabled: a loaded tree enables parents first, so an inner group
+    // that fits its width sees the cell its outer group gave it.
+    for (std::size_t i = 0; i < layoutGroups.size(); ++i) layoutGroups[i]->Arrange();
+    arranging = false;
+}
 
 InputField* UISystem::FocusedInputField() const {
     return focused.Get();
@@ -186,6 +203,7 @@ template <class Visit>
 void UISystem::WalkAll(Visit& visit) {
     const glm::vec2 screen = ScreenSize();
     if (!(screen.x > 0.0f && screen.y > 0.0f)) return;
+    ArrangeLayoutGroups();
     CollectViewports();
     roots.clear();
     for (Canvas* c : canvases)
@@ -207,6 +225,11 @@ void UISystem::WalkAll(Visit& visit) {
 }
 
 bool UISystem::FrameOf(const Node* node, UINodeFrame& out) {
+    ArrangeLayoutGroups();
+    return FrameOfWithoutArranging(node, out);
+}
+
+bool UISystem::FrameOfWithoutArranging(const Node* node, UINodeFrame& out) {
     if (!node || !node->activeInHierarchy()) return false;
     Canvas* root = RootCanvasOf(node);
     const glm::vec2 screen = ScreenSize();

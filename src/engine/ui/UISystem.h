@@ -18,6 +18,7 @@
 
 class Canvas;
 class Graphic;
+class GridLayoutGroup;
 class InputField;
 class Node;
 class RectTransform;
@@ -52,6 +53,10 @@ public:
     // The frame of a node under a live canvas (laid out now); false when the node is inactive
     // or not under one.
     bool FrameOf(const Node* node, UINodeFrame& out);
+    // The same without arranging the layout groups first (for the groups themselves).
+    bool FrameOfWithoutArranging(const Node* node, UINodeFrame& out);
+    // Places the children of every live layout group (done before every layout).
+    void ArrangeLayoutGroups();
     // The live canvas whose tree holds the node (the top-most one above it), or null.
     static Canvas* RootCanvasOf(const Node* node);
 
@@ -66,6 +71,8 @@ public:
     void RemoveSelectable(Selectable* s);
     void AddScrollRect(ScrollRect* s);
     void RemoveScrollRect(ScrollRect* s);
+    void AddLayoutGroup(GridLayoutGroup* g);
+    void RemoveLayoutGroup(GridLayoutGroup* g);
     const std::vector<Canvas*>& Canvases() const { return canvases; }
 
 private:
@@ -78,6 +85,8 @@ private:
     std::vector<Canvas*> roots;     // scratch: the ones drawn, sorted
     std::vector<Selectable*> selectables;
     std::vector<ScrollRect*> scrollRects;
+    std::vector<GridLayoutGroup*> layoutGroups;
+    bool arranging = false;
     std::vector<const Node*> viewportNodes;  // scratch
     std::vector<const Node*> chain;          // scratch for FrameOf
     Handle<InputField> focused;

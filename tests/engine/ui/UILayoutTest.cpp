@@ -5,6 +5,8 @@
 
 #include "UITestSupport.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 using namespace uitest;
@@ -302,6 +304,77 @@ TEST(UIAnimation, ImageTextAndRectPropertiesCanBeDriven) {
     EXPECT_TRUE(t->AnimateProperty("color", rgba, 4));
     EXPECT_EQ(t->color, glm::vec4(0.1f, 0.2f, 0.3f, 0.9f));
     EXPECT_FALSE(t->AnimateProperty("fillAmount", &quarter, 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridLayout, PlacesActiveChildrenInRowsAndFitsItsHeight) {
+    TestWorld w;
+    w.engine.SetScreenSize(1080, 1920);
+    Node* canvas = AddCanvas(w);
+    // A container hanging from the top-left corner of the canvas.
+    Node* box = AddElement(w, canvas, "Cards",
+                           {.anchorMin = {0, 1},
+                            .anchorMax = {0, 1},
+                            .size = {650, 10},
+                            .pos = {0, 0},
+                            .pivot = {0, 1}},
+                           false);
+    auto* grid = box->AddComponent<GridLayoutGroup>();
+    grid->cellSize = {200, 100};
+    grid->spacing = {10, 20};
+    grid->padding = {30, 0, 40, 50};
+    grid->constraintCount = 2;
+    grid->fitHeight = true;
+    std::vector<Node*> cards;
+    for (int i = 0; i < 6; ++i) cards.push_back(AddElement(w, box, "Card" + std::to_string(i), {}));
+    cards[2]->SetActive(false);  // skipped: the others close up
+
+    ExpectRect(RectOf(cards[0]), 30, 40, 200, 100, "first cell");
+    ExpectRect(RectOf(cards[1]), 240, 40, 200, 100, "second column");
+    ExpectRect(RectOf(cards[3]), 30, 160, 200, 100, "second row takes the next active card");
+    ExpectRect(RectOf(cards[5]), 30, 280, 200, 100, "third row");
+    EXPECT_FLOAT_EQ(box->GetComponent<RectTransform>()->sizeDelta.y, 40 + 50 + 3 * 100 + 2 * 20);
+
+    // As many columns as fit: (650 - 30 + 10) / 210 = 3.
+    grid->constraintCount = 0;
+    ExpectRect(RectOf(cards[3]), 450, 40, 200, 100, "third column");
+    ExpectRect(RectOf(cards[4]), 30, 160, 200, 100, "wraps to the second row");
+    EXPECT_EQ(grid->columns(), 3);
+    EXPECT_FLOAT_EQ(box->GetComponent<RectTransform>()->sizeDelta.y, 40 + 50 + 2 * 100 + 20);
+
+    // Cards keep their pivot, so a card pops about its own centre.
+    cards[0]->SetLocalScale({0.5f, 0.5f, 1.0f});
+    ExpectRect(RectOf(cards[0]), 80, 65, 100, 50, "half-size card about its centre");
+    // A card added later is placed with the others.
+    Node* late = AddElement(w, box, "Late", {});
+    ExpectRect(RectOf(late), 450, 160, 200, 100, "a late card joins the grid");
+}
+
+TEST(GridLayout, GrowingContentScrollsInItsView) {
+    TestWorld w;
+    w.engine.SetScreenSize(1080, 1920);
+    Node* canvas = AddCanvas(w);
+    Node* view = AddElement(w, canvas, "Scroll", {.size = {400, 300}});
+    Node* content = AddElement(w, view, "Content",
+                               {.anchorMin = {0, 1},
+                                .anchorMax = {1, 1},
+                                .size = {0, 0},
+                                .pos = {0, 0},
+                                .pivot = {0.5f, 1}},
+                               false);
+    auto* grid = content->AddComponent<GridLayoutGroup>();
+    grid->cellSize = {400, 100};
+    grid->constraintCount = 1;
+    grid->fitHeight = true;
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->content = content->GetComponent<RectTransform>();
+    for (int i = 0; i < 8; ++i) AddElement(w, content, "Row" + std::to_string(i), {});
+    scroll->SetVerticalNormalizedPosition(0.0f);
+    EXPECT_FLOAT_EQ(content->GetComponent<RectTransform>()->anchoredPosition.y, 500.0f);
+    EXPECT_EQ(UI(w).HitTest({540, 1100}), content->GetChild(7));
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#include "engine/ui/GridLayoutGroup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/FieldsImpl.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+
+void GridLayoutGroup::Describe(Fields<GridLayoutGroup>& f) {
+    f.Field("cellSize", &GridLayoutGroup::cellSize)
+        .Field("spacing", &GridLayoutGroup::spacing)
+        .Field("padding", &GridLayoutGroup::padding)
+        .Field("constraintCount", &GridLayoutGroup::constraintCount)
+        .Field("fitHeight", &GridLayoutGroup::fitHeight)
+        .Method("Arrange", &GridLayoutGroup::Arrange);
+}
+CARHOP_REGISTER_COMPONENT(GridLayoutGroup);
+
+void GridLayoutGroup::OnEnable() {
+    if (UISystem* ui = UISystem::Current()) ui->AddLayoutGroup(this);
+}
+
+void GridLayoutGroup::OnDisable() {
+    if (UISystem* ui = UISystem::Current()) ui->RemoveLayoutGroup(this);
+}
+
+void GridLayoutGroup::Arrange() {
+    Node* n = node();
+    RectTransform* self = n ? n->GetComponent<RectTransform>() : nullptr;
+    UISystem* ui = UISystem::Current();
+    if (!self || !ui) return;
+
+    int cols = constraintCount;
+    if (cols <= 0) {
+        // As many as fit: needs our own width, laid out without re-arranging anyone.
+        UINodeFrame frame;
+        const float step = cellSize.x + spacing.x;
+        cols = 1;
+        if (step > 0.0f && ui->FrameOfWithoutArranging(n, frame)) {
+            const float room = frame.size.x - padding.x - padding.y + spacing.x;
+            if (std::isfinite(room)) cols = std::max(1, static_cast<int>(std::floor(room / step)));
+        }
+    }
+    cols = std::min(cols, 10000);
+    lastColumns = cols;
+
+    int placed = 0;
+    for (std::size_t i = 0; i < n->childCount(); ++i) {
+        Node* k = n->GetChild(i);
+        if (!k->activeSelf() || k->IsDestroying()) continue;
+        RectTransform* rt = k->GetComponent<RectTransform>();
+        if (!rt) continue;
+        const int col = placed % cols, row = placed / cols;
+        ++placed;
+        rt->anchorMin = rt->anchorMax = {0.0f, 1.0f};
+        rt->sizeDelta = cellSize;
+        rt->anchoredPosition = {padding.x + static_cast<float>(col) * (cellSize.x + spacing.x) +
+                                    rt->pivot.x * cellSize.x,
+                                -(padding.z + static_cast<float>(row) * (cellSize.y + spacing.y)) -
+                                    (1.0f - rt->pivot.y) * cellSize.y};
+    }
+    if (!fitHeight) return;
+    const int rows = (placed + cols - 1) / cols;
+    const float height = padding.z + padding.w + static_cast<float>(rows) * cellSize.y +
+                         static_cast<float>(std::max(0, rows - 1)) * spacing.y;
+    float stretched = 0.0f;  // what anchors apart in y already give
+    if (self->anchorMin.y != self->anchorMax.y) {
+        UINodeFrame parent;
+        if (n->parent() && ui->FrameOfWithoutArranging(n->parent(), parent))
+            stretched = (self->anchorMax.y - self->anchorMin.y) * parent.size.y;
+    }
+    self->sizeDelta.y = height - stretched;
+}
