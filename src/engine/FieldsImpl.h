@@ -204,6 +204,7 @@ A ArgAs(const MethodArg& arg) {
         return false;
     } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
         if (auto* i = std::get_if<int>(&arg)) return static_cast<D>(*i);
+        if (auto* b = std::get_if<bool>(&arg)) return static_cast<D>(*b ? 1 : 0);
         if (auto* f = std::get_if<float>(&arg)) return static_cast<D>(*f);
         return D{};
     } else if constexpr (std::is_floating_point_v<D>) {

@@ -159,9 +159,16 @@ void Node::UpdateActiveInHierarchy() {
             Engine::Get().Delist(b);
         }
     }
-    for (std::size_t i = 0; i < kids.size(); ++i) {
+    if (kids.empty()) return;
+    // A callback may reparent or add children while we walk them (a behaviour moving itself
+    // to the persistent scene in Awake): walk a snapshot and skip whoever has left.
+    std::vector<Handle<Node>> snapshot;
+    snapshot.reserve(kids.size());
+    for (auto& k : kids) snapshot.emplace_back(k.get());
+    for (const Handle<Node>& h : snapshot) {
         if (activeInTree != now) return;
-        kids[i]->UpdateActiveInHierarchy();
+        Node* k = h.Get();
+        if (k && k->parentNode == this) k->UpdateActiveInHierarchy();
     }
 }
 

@@ -13,6 +13,7 @@ void GridLayoutGroup::Describe(Fields<GridLayoutGroup>& f) {
         .Field("padding", &GridLayoutGroup::padding)
         .Field("constraintCount", &GridLayoutGroup::constraintCount)
         .Field("fitHeight", &GridLayoutGroup::fitHeight)
+        .Field("centerRows", &GridLayoutGroup::centerRows)
         .Method("Arrange", &GridLayoutGroup::Arrange);
 }
 CARHOP_REGISTER_COMPONENT(GridLayoutGroup);
@@ -32,12 +33,13 @@ void GridLayoutGroup::Arrange() {
     if (!self || !ui) return;
 
     int cols = constraintCount;
+    UINodeFrame frame;
+    const bool haveFrame = ui->FrameOfWithoutArranging(n, frame);
     if (cols <= 0) {
         // As many as fit: needs our own width, laid out without re-arranging anyone.
-        UINodeFrame frame;
         const float step = cellSize.x + spacing.x;
         cols = 1;
-        if (step > 0.0f && ui->FrameOfWithoutArranging(n, frame)) {
+        if (step > 0.0f && haveFrame) {
             const float room = frame.size.x - padding.x - padding.y + spacing.x;
             if (std::isfinite(room)) cols = std::max(1, static_cast<int>(std::floor(room / step)));
         }
@@ -45,17 +47,28 @@ void GridLayoutGroup::Arrange() {
     cols = std::min(cols, 10000);
     lastColumns = cols;
 
+    auto placeable = [](Node* k) {
+        return k->activeSelf() && !k->IsDestroying() && k->GetComponent<RectTransform>();
+    };
+    int total = 0;
+    for (std::size_t i = 0; i < n->childCount(); ++i) total += placeable(n->GetChild(i)) ? 1 : 0;
     int placed = 0;
     for (std::size_t i = 0; i < n->childCount(); ++i) {
         Node* k = n->GetChild(i);
-        if (!k->activeSelf() || k->IsDestroying()) continue;
+        if (!placeable(k)) continue;
         RectTransform* rt = k->GetComponent<RectTransform>();
-        if (!rt) continue;
         const int col = placed % cols, row = placed / cols;
         ++placed;
+        float left = padding.x;
+        if (centerRows && haveFrame) {
+            const int inRow = std::min(cols, total - row * cols);
+            const float rowWidth = static_cast<float>(inRow) * cellSize.x +
+                                   static_cast<float>(std::max(0, inRow - 1)) * spacing.x;
+            left = std::max(padding.x, (frame.size.x - rowWidth) * 0.5f);
+        }
         rt->anchorMin = rt->anchorMax = {0.0f, 1.0f};
         rt->sizeDelta = cellSize;
-        rt->anchoredPosition = {padding.x + static_cast<float>(col) * (cellSize.x + spacing.x) +
+        rt->anchoredPosition = {left + static_cast<float>(col) * (cellSize.x + spacing.x) +
                                     rt->pivot.x * cellSize.x,
                                 -(padding.z + static_cast<float>(row) * (cellSize.y + spacing.y)) -
                                     (1.0f - rt->pivot.y) * cellSize.y};

@@ -1,6 +1,7 @@
 // GridLayoutGroup: places the active children (those with a RectTransform) of its node in
 // cells, row by row from the top-left, so cards instantiated under a container line up by
-// themselves. A one-column grid is a vertical list.
+// themselves. A one-column grid is a vertical list; with centerRows a short row sits in
+// the middle (an order of two cards under a wide header).
 //
 // It drives the children's anchors (top-left), sizeDelta (the cell) and anchoredPosition;
 // each child keeps its pivot, so a card can still pop about its own centre. With fitHeight
@@ -24,6 +25,7 @@ public:
     glm::vec4 padding{0.0f};  // left, right, top, bottom
     int constraintCount = 0;  // columns; 0: as many as fit the width
     bool fitHeight = false;
+    bool centerRows = false;  // each row centred across the width instead of starting left
 
     // Places the children now (the UI calls this before it lays out).
     void Arrange();

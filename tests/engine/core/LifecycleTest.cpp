@@ -252,3 +252,26 @@ TEST(Lifecycle, PauseReachesLiveBehaviours) {
     EXPECT_EQ(a->calls, (std::vector<bool>{true, false}));
     EXPECT_TRUE(b->calls.empty());
 }
+
+TEST(Lifecycle, SiblingsStillWakeWhenOneMovesToThePersistentSceneInAwake) {
+    TestWorld w;
+    struct Keeper : Behaviour {
+        void Awake() override { Engine::Get().DontDestroyOnLoad(node()); }
+    };
+    struct Woken : Behaviour {
+        bool awake = false;
+        void Awake() override { awake = true; }
+    };
+    // Built asleep by hand so the three wake together, as a loaded scene does.
+    Scene& s = w.engine.CreateScene("Late");
+    Node* a = s.CreateNode("A");
+    Node* b = s.CreateNode("B");
+    Node* c = s.CreateNode("C");
+    a->AddComponent<Keeper>();
+    auto* wb = b->AddComponent<Woken>();
+    auto* wc = c->AddComponent<Woken>();
+    s.Activate();
+    EXPECT_EQ(a->scene(), &w.engine.PersistentScene());
+    EXPECT_TRUE(wb->awake);
+    EXPECT_TRUE(wc->awake);
+}

@@ -353,6 +353,28 @@ TEST(GridLayout, PlacesActiveChildrenInRowsAndFitsItsHeight) {
     ExpectRect(RectOf(late), 450, 160, 200, 100, "a late card joins the grid");
 }
 
+TEST(GridLayout, CentredRowsSitInTheMiddle) {
+    TestWorld w;
+    w.engine.SetScreenSize(1080, 1920);
+    Node* canvas = AddCanvas(w);
+    Node* box = AddElement(w, canvas, "Orders",
+                           {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .size = {1000, 300},
+                            .pos = {0, 0}, .pivot = {0, 1}},
+                           false);
+    auto* grid = box->AddComponent<GridLayoutGroup>();
+    grid->cellSize = {200, 100};
+    grid->spacing = {20, 10};
+    grid->constraintCount = 4;
+    grid->centerRows = true;
+    std::vector<Node*> cards;
+    for (int i = 0; i < 6; ++i) cards.push_back(AddElement(w, box, "Card" + std::to_string(i), {}));
+    // Full row: 4 * 200 + 3 * 20 = 860 wide, (1000 - 860) / 2 = 70 from the left.
+    ExpectRect(RectOf(cards[0]), 70, 0, 200, 100, "full row");
+    // Last row of two: 420 wide, starts at 290.
+    ExpectRect(RectOf(cards[4]), 290, 110, 200, 100, "short row centred");
+    ExpectRect(RectOf(cards[5]), 510, 110, 200, 100, "its second card");
+}
+
 TEST(GridLayout, GrowingContentScrollsInItsView) {
     TestWorld w;
     w.engine.SetScreenSize(1080, 1920);

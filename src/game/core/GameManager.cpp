@@ -1,0 +1,209 @@
+#include "game/core/GameManager.h"
+
+#include <fmt/format.h>
+
+#include "engine/FieldsImpl.h"
+#include "engine/Log.h"
+#include "engine/SceneLoader.h"
+#include "engine/anim/Animator.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Text.h"
+#include "game/core/ContentLoader.h"
+#include "game/core/SharedPref.h"
+#include "game/kitchen/InteractionHandler.h"
+#include "game/orders/OrderHandler.h"
+#include "game/orders/OrderMachine.h"
+#include "game/presentation/AudioController.h"
+#include "game/presentation/CameraController.h"
+#include "game/progression/TutorialManager.h"
+
+void GameManager::GeneralUI::Describe(Fields<GeneralUI>& f) {
+    f.Field("menuBottomBtns", &GeneralUI::menuBottomBtns)
+        .Field("mainMenu", &GeneralUI::mainMenu, Required)
+        .Field("coinBar", &GeneralUI::coinBar, Required)
+        .Field("customerCar", &GeneralUI::customerCar)
+        .Field("settingPopup", &GeneralUI::settingPopup)
+        .Field("backPanel", &GeneralUI::backPanel, Required)
+        .Field("ratePopup", &GeneralUI::ratePopup)
+        .Field("quitGamePopup", &GeneralUI::quitGamePopup, Required)
+        .Field("tutBlackLayer", &GeneralUI::tutBlackLayer)
+        .Field("tutTextHolder", &GeneralUI::tutTextHolder)
+        .Field("notAvailablePopup", &GeneralUI::notAvailablePopup);
+}
+
+void GameManager::Describe(Fields<GameManager>& f) {
+    f.Field("curLevelTxt", &GameManager::curLevelTxt, Required)
+        .Field("nextDishLevelTxt", &GameManager::nextDishLevelTxt, Required)
+        .Field("general", &GameManager::general, Required)
+        .Method("PlayBtnPressed", &GameManager::PlayBtnPressed)
+        .Method("SettingBtnPressed", &GameManager::SettingBtnPressed)
+        .Method("CloseSettingPopup", &GameManager::CloseSettingPopup)
+        .Method("ReciepyBtnClicked", &GameManager::ReciepyBtnClicked)
+        .Method("BackBtnPressed", &GameManager::BackBtnPressed)
+        .Method("ServeBtnPressed", &GameManager::ServeBtnPressed)
+        .Method("LetGoBtnPressed", &GameManager::LetGoBtnPressed)
+        .Method("BlackLayerClicked", &GameManager::BlackLayerClicked)
+        .Method("SetMainMenu", &GameManager::SetMainMenu)
+        .Method("SetBackPanel", &GameManager::SetBackPanel);
+}
+CARHOP_REGISTER_COMPONENT(GameManager);
+
+namespace {
+void Click(Node* on) {
+    if (AudioController::Instance) AudioController::Instance->PlaySfxSound(Sound::BtnClick, on);
+}
+void Show(const Handle<Node>& n, bool visible) {
+    if (Node* p = n.Get()) p->SetActive(visible);
+}
+void PlayState(const Handle<Node>& n, const std::string& state) {
+    if (Node* p = n.Get())
+        if (auto* a = p->GetComponent<Animator>()) a->Play(state);
+}
+}  // namespace
+
+void GameManager::Awake() {
+    instance = this;
+    if (!GameProgress::content) {
+        // Scenes opened on their own (tests, tools) bring no content; read it here.
+        LoadResult r = ContentLoader::Load(Content::Root());
+        if (r.Ok()) {
+            ownContent = std::move(*r.content);
+            GameProgress::content = &ownContent;
+        } else {
+            Log::Error("GameManager has no content: " + r.error);
+        }
+    }
+    if (const GameContent* c = GameProgress::content) {
+        gameData = c->gameData;
+        allDishesData = c->allDishesData;
+        lcd = c->lcd;
+    }
+    SetLevelBar();
+}
+
+void GameManager::Start() { GameInitialize(); }
+
+void GameManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+    if (GameProgress::content == &ownContent) GameProgress::content = nullptr;
+}
+
+void GameManager::GameInitialize() {
+    const int n = Prefs::Shared().GetInt("GameInitialize", 0);
+    if (n >= 1 && n % 2 == 1) StartRoutine(ShowAppOpenAtStart());
+    Prefs::Shared().SetInt("GameInitialize", n + 1);
+}
+
+Routine GameManager::ShowAppOpenAtStart() {
+    ++appOpenRequests;
+    Log::Info(fmt::format("App-open ad due at start {}", Prefs::Shared().GetInt("GameInitialize", 0)));
+    co_return;
+}
+
+void GameManager::SetLevelBar() {
+    hul = GetHighestLevel();
+    lastDishLevel = LastDishLevel(-1);
+    nextDishLevel = NextDishLevel(-1);
+    levelsTillNext = nextDishLevel - lastDishLevel;
+    levelsToNext = hul - lastDishLevel;
+    if (Text* t = curLevelTxt.Get()) t->SetText(std::to_string(hul));
+    if (Text* t = nextDishLevelTxt.Get()) t->SetText(fmt::format("{}/{}", levelsToNext, levelsTillNext));
+}
+
+void GameManager::PlayBtnPressed() {
+    if (AudioController* ac = AudioController::Instance) {
+        ac->PlaySfxSound(Sound::PlayBtn, node());
+        ac->PlayBgMusic(Sound::GamePlay);
+    }
+    Show(general.mainMenu, false);
+    curLevel = GetHighestLevel();
+    const Level* found = gameData.FindLevel(curLevel);
+    if (!found && !gameData.allLevels.empty()) {
+        // The saved level is clamped to the list's length, so only a list with gaps gets here.
+        const Level* last = &gameData.allLevels.front();
+        for (const Level& l : gameData.allLevels)
+            if (l.levelID > last->levelID) last = &l;
+        Log::Error(fmt::format("No level {} in the level list; starting level {}", curLevel, last->levelID));
+        found = last;
+        curLevel = last->levelID;
+    }
+    if (!found) {
+        Log::Error("The level list is empty; nothing to play");
+        Show(general.mainMenu, true);
+        return;
+    }
+    curLevelData = *found;
+    TutorialManager::tutId = curLevelData.tutId;
+    TutorialManager::canShowTut = curLevelData.tutId != 0;
+    if (OrderHandler::instance) OrderHandler::instance->ShowDishMenu(curLevelData.myOrderMenu);
+    Show(general.customerCar, false);
+    if (CameraController::instance) CameraController::instance->SetCamView();
+}
+
+void GameManager::SettingBtnPressed() {
+    Click(node());
+    Show(general.settingPopup, true);
+}
+
+void GameManager::CloseSettingPopup() {
+    Click(node());
+    StartRoutine(CloseSettingRoutine());
+}
+
+Routine GameManager::CloseSettingRoutine() {
+    PlayState(general.settingPopup, SharedPref::PopupClose);
+    co_await Wait(0.6f);
+    Show(general.settingPopup, false);
+}
+
+void GameManager::ReciepyBtnClicked() {
+    Click(node());
+    // The recipe book is the level-complete popup in its recipe mode; without one in the
+    // scene the button only clicks.
+    Log::Info("Recipe book requested");
+}
+
+void GameManager::BackBtnPressed() {
+    Click(node());
+    InteractionHandler::AllowInteraction = false;
+    Show(general.quitGamePopup, true);
+}
+
+void GameManager::ServeBtnPressed() {
+    Click(node());
+    StartRoutine(GoBackTOMM(false));
+}
+
+void GameManager::LetGoBtnPressed() {
+    Click(node());
+    StartRoutine(GoBackTOMM(true));
+}
+
+Routine GameManager::GoBackTOMM(bool leave) {
+    PlayState(general.quitGamePopup, SharedPref::PopupClose);
+    co_await Wait(0.5f);
+    Show(general.quitGamePopup, false);
+    if (!leave) {
+        InteractionHandler::AllowInteraction = true;
+        co_return;
+    }
+    if (AudioController::Instance) AudioController::Instance->PlayBgMusic(Sound::MainMenu);
+    if (CameraController::instance) CameraController::instance->ShiftCameTo(CamPos::Play);
+    if (OrderHandler::instance) OrderHandler::instance->StopAllRoutines();
+    if (OrderMachine::instance) OrderMachine::instance->DisableMenuScreen(true);
+}
+
+void GameManager::BlackLayerClicked() { TutorialManager::showNext = true; }
+
+void GameManager::SetMainMenu(bool val) { Show(general.mainMenu, val); }
+
+void GameManager::SetBackPanel(bool val) {
+    Show(general.backPanel, val);
+    Show(general.coinBar, !val);
+}
+
+void GameManager::EnableGameWin() {
+    SetBackPanel(false);
+    InteractionHandler::AllowInteraction = false;
+    Log::Error("PAssing the point to enable gamewin popup");
+}

@@ -1,0 +1,97 @@
+// GameManager: the game scene's controller. Owns the main menu and its level bar, starts the
+// highest level from the play button, runs the quit popup and the settings popup, holds the
+// content tables, and is the door to saved progress (coins, highest level, dish milestones,
+// purchase strings) for every other behaviour.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Prefab.h"
+#include "game/core/GameContent.h"
+#include "game/core/GameProgress.h"
+
+class Text;
+template <class T>
+class Fields;
+
+class GameManager final : public Behaviour {
+public:
+    static inline GameManager* instance = nullptr;
+    static constexpr int initialCoinsCount = GameProgress::initialCoinsCount;
+
+    struct GeneralUI {
+        Handle<Node> menuBottomBtns;
+        Handle<Node> mainMenu;
+        Handle<Node> coinBar;
+        Handle<Node> customerCar;
+        Handle<Node> settingPopup;
+        Handle<Node> backPanel;
+        Prefab ratePopup;
+        Handle<Node> quitGamePopup;
+        Handle<Node> tutBlackLayer;
+        Handle<Node> tutTextHolder;
+        Prefab notAvailablePopup;
+        static void Describe(Fields<GeneralUI>& f);
+    };
+
+    Level curLevelData;
+    int curLevel = 0;
+    Handle<Text> curLevelTxt;
+    Handle<Text> nextDishLevelTxt;
+    GeneralUI general;
+    LevelData gameData;
+    std::vector<DishData> allDishesData;
+    std::vector<LevelCoinData> lcd;
+    int hul = 0, lastDishLevel = 0, nextDishLevel = 0, levelsTillNext = 0, levelsToNext = 0;
+    // How many times the start counter asked for the app-open ad (seen by tests and the log).
+    int appOpenRequests = 0;
+
+    static void Describe(Fields<GameManager>& f);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // --- bound to buttons --------------------------------------------------------------------
+    void PlayBtnPressed();
+    void SettingBtnPressed();
+    void CloseSettingPopup();
+    void ReciepyBtnClicked();
+    void BackBtnPressed();
+    void ServeBtnPressed();
+    void LetGoBtnPressed();
+    void BlackLayerClicked();
+    void SetMainMenu(bool val);
+
+    // --- called by other behaviours ----------------------------------------------------------
+    void SetBackPanel(bool val);
+    void SetLevelBar();
+    void EnableGameWin();
+    void GameInitialize();
+
+    // --- saved progress and content ----------------------------------------------------------
+    static int GetCoinsCount() { return GameProgress::GetCoinsCount(); }
+    static void SetCoinsCount(int newCount) { GameProgress::SetCoinsCount(newCount); }
+    static int GetHighestLevel() { return GameProgress::GetHighestLevel(); }
+    static void SetHighestLevel(int level) { GameProgress::SetHighestLevel(level); }
+    static int LastDishLevel(int val) { return GameProgress::LastDishLevel(val); }
+    static int NextDishLevel(int val) { return GameProgress::NextDishLevel(val); }
+    static std::string GetPurhcaseString(DishCode c) { return GameProgress::GetPurhcaseString(c); }
+    static void SetDishPurchaseData(std::string_view s, DishCode c) {
+        GameProgress::SetDishPurchaseData(s, c);
+    }
+    std::vector<int> GetUnlockedVarIDs(DishCode c) const { return GameProgress::GetUnlockedVarIDs(c); }
+    const DishData* GetDishData(DishCode c) const { return GameProgress::GetDishData(c); }
+    const std::vector<VData>* GetDishVariants(DishCode c) const { return GameProgress::GetDishVariants(c); }
+    const std::vector<IngData>* GetDishIngredients(DishCode c) const {
+        return GameProgress::GetDishIngredients(c);
+    }
+
+private:
+    Routine CloseSettingRoutine();
+    Routine GoBackTOMM(bool leave);
+    Routine ShowAppOpenAtStart();
+    GameContent ownContent;  // used only when the app did not hand the content over
+};

@@ -1,0 +1,51 @@
+#include "game/orders/OrderHandler.h"
+
+#include "engine/FieldsImpl.h"
+#include "engine/Log.h"
+#include "engine/ui/ScrollRect.h"
+#include "game/kitchen/InteractionHandler.h"
+#include "game/orders/OrderMachine.h"
+
+void OrderHandler::Describe(Fields<OrderHandler>& f) {
+    f.Field("orderTakenNotice", &OrderHandler::orderTakenNotice);
+}
+CARHOP_REGISTER_COMPONENT(OrderHandler);
+
+void OrderHandler::Awake() { instance = this; }
+
+void OrderHandler::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void OrderHandler::ShowDishMenu(const std::vector<OrderMenu>& mymenu) {
+    menuList = mymenu;
+    orderComplete = false;
+    if (Node* n = orderTakenNotice.Get()) n->SetActive(false);
+    StartRoutine(Present());
+}
+
+Routine OrderHandler::Present() {
+    for (std::size_t i = 0;; ++i) {
+        if (i >= menuList.size()) {
+            Log::Error(
+                "Reaching here means the order menu is completed. and it means we should move cam "
+                "view to first order dish machine");
+            InteractionHandler::AllowInteraction = true;
+            orderComplete = true;
+            // The kitchen takes the order from here once it is in the game; until then the
+            // screen says the order is in.
+            if (Node* n = orderTakenNotice.Get()) n->SetActive(true);
+            co_return;
+        }
+        OrderMachine* om = OrderMachine::instance;
+        if (!om) {
+            Log::Error("No order screen to present the order on");
+            co_return;
+        }
+        om->SetOrderMenu(OrderMenu(menuList[i]));
+        ++linesPresented;
+        co_await WaitUntil([] { return OrderMachine::instance && OrderMachine::instance->OrderCollected; });
+        if (OrderMachine* m = OrderMachine::instance)
+            if (ScrollRect* s = m->menuScrolRect.Get()) s->SetVerticalNormalizedPosition(1.0f);
+    }
+}

@@ -1,0 +1,32 @@
+// OrderHandler: presents the level's order on the order screen dish line by dish line and,
+// once the last line is taken, turns interaction on and hands the order to the kitchen.
+#pragma once
+
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "game/core/OrderMenu.h"
+
+template <class T>
+class Fields;
+
+class OrderHandler final : public Behaviour {
+public:
+    static inline OrderHandler* instance = nullptr;
+
+    std::vector<OrderMenu> menuList;
+    // Shown when the order is complete and no kitchen takes it over.
+    Handle<Node> orderTakenNotice;
+    // Dish lines handed over so far this run (read by the bot and the tests).
+    int linesPresented = 0;
+    bool orderComplete = false;
+
+    static void Describe(Fields<OrderHandler>& f);
+    void Awake() override;
+    void OnDestroy() override;
+
+    void ShowDishMenu(const std::vector<OrderMenu>& mymenu);
+
+private:
+    Routine Present();
+};

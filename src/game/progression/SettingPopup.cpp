@@ -1,0 +1,59 @@
+#include "game/progression/SettingPopup.h"
+
+#include "engine/FieldsImpl.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/core/Picture.h"
+#include "game/presentation/AudioController.h"
+
+void SettingPopup::Describe(Fields<SettingPopup>& f) {
+    f.Field("soundBtn", &SettingPopup::soundBtn, Required)
+        .Field("musicBtn", &SettingPopup::musicBtn, Required)
+        .Field("closeBtn", &SettingPopup::closeBtn)
+        .Field("soundIcoins", &SettingPopup::soundIcoins, Required)
+        .Method("SetSound", &SettingPopup::SetSound)
+        .Method("SetMusic", &SettingPopup::SetMusic)
+        .Method("CloseBtnPressed", &SettingPopup::CloseBtnPressed);
+}
+CARHOP_REGISTER_COMPONENT(SettingPopup);
+
+void SettingPopup::Awake() {
+    if (Button* b = soundBtn.Get()) {
+        b->onClick.RemoveAllListeners();
+        b->onClick.AddListener([this] { SetSound(); });
+        soundBtnImg = b->GetComponent<Image>();
+    }
+    if (Button* b = musicBtn.Get()) {
+        b->onClick.RemoveAllListeners();
+        b->onClick.AddListener([this] { SetMusic(); });
+        musicBtnImg = b->GetComponent<Image>();
+    }
+}
+
+void SettingPopup::Start() {
+    if (AudioController* ac = AudioController::Instance) {
+        soundLevel = ac->soundLevel;
+        musicLevel = ac->musicLevel;
+    }
+    ShowLevel(soundBtnImg, soundLevel);
+    ShowLevel(musicBtnImg, musicLevel);
+}
+
+void SettingPopup::ShowLevel(const Handle<Image>& img, int level) const {
+    if (soundIcoins.size() < 2) return;
+    ShowPicture(img.Get(), soundIcoins[level == 100 ? 1 : 0]);
+}
+
+void SettingPopup::SetSound() {
+    soundLevel = soundLevel == 100 ? 0 : 100;
+    ShowLevel(soundBtnImg, soundLevel);
+    if (AudioController* ac = AudioController::Instance) ac->SetSoundLevel(soundLevel == 100 ? 1 : 0);
+}
+
+void SettingPopup::SetMusic() {
+    musicLevel = musicLevel == 100 ? 0 : 100;
+    ShowLevel(musicBtnImg, musicLevel);
+    if (AudioController* ac = AudioController::Instance) ac->SetMusicLevel(musicLevel == 100 ? 1 : 0);
+}
+
+void SettingPopup::CloseBtnPressed() { node()->SetActive(false); }

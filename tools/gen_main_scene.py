@@ -1,0 +1,417 @@
+#!/usr/bin/env python3
+"""Writes the game scene content/scenes/Main.json and the animations it uses.
+
+The scene is authored here rather than by hand because its UI is hundreds of nodes of the same
+few shapes. Edit this file and run it (python3 tools/gen_main_scene.py); the scene-file test
+loads the result, so a broken reference fails the build's tests.
+
+Layout: the 3D restaurant comes from templates (content/templates/); the camera stations are the
+nodes of templates/CameraStations.json given virtual cameras here; the UI is one portrait canvas
+with a 1080x1920 reference resolution. Layout coordinates below are reference pixels with y up,
+measured from the bottom-left corner of the parent.
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+
+# --- palette ------------------------------------------------------------------------------
+CREAM = "#fff6e8"
+CREAM_DARK = "#f3e3c8"
+BROWN = "#4a3426"
+BROWN_SOFT = "#7a5a44"
+ORANGE = "#ff8c42"
+ORANGE_DARK = "#e0692a"
+GREEN = "#5cc46a"
+GREEN_DARK = "#3f9e4f"
+RED = "#e85d4a"
+GOLD = "#ffc93c"
+WHITE = "#ffffff"
+
+
+# --- building blocks ----------------------------------------------------------------------
+def rt(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), size=(100, 100), pos=(0, 0)):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min),
+            "anchorMax": list(anchor_max if anchor_max else anchor_min), "pivot": list(pivot),
+            "sizeDelta": list(size), "anchoredPosition": list(pos)}
+
+
+def stretch(inset=(0, 0, 0, 0)):
+    left, right, top, bottom = inset
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+            "sizeDelta": [-(left + right), -(top + bottom)],
+            "anchoredPosition": [(left - right) / 2, (bottom - top) / 2]}
+
+
+def image(color, icon="", radius=0, raycast=True, **extra):
+    c = {"type": "Image", "color": color, "raycastTarget": raycast}
+    if icon:
+        c["icon"] = icon
+    if radius:
+        c["cornerRadius"] = radius
+    c.update(extra)
+    return c
+
+
+def text(value, size, color=BROWN, align="MiddleCenter", bold=False):
+    return {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align,
+            "bold": bold, "raycastTarget": False}
+
+
+def node(name, *components, children=(), active=True, **keys):
+    n = {"name": name}
+    if not active:
+        n["active"] = False
+    if components:
+        n["components"] = list(components)
+    if children:
+        n["children"] = list(children)
+    n.update(keys)
+    return n
+
+
+def call(target, method, arg=None):
+    c = {"target": target, "method": method}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def button(name, transform, color, label=None, label_size=64, icon=None, icon_color=WHITE,
+           calls=(), radius=40, interactable=True, icon_size=None):
+    kids = []
+    if icon:
+        s = icon_size or [transform["sizeDelta"][1] * 0.6] * 2
+        kids.append(node("Icon", rt(size=s), image(icon_color, icon=icon, raycast=False)))
+    if label:
+        kids.append(node("Label", stretch(), text(label, label_size, WHITE, bold=True)))
+    return node(name, transform, image(color, radius=radius),
+                {"type": "Button", "onClick": list(calls), "interactable": interactable,
+                 "pressedColor": [0.82, 0.82, 0.82, 1]},
+                children=kids)
+
+
+GM = "/GameManager"
+
+# --- main menu ----------------------------------------------------------------------------
+title = node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(1000, 300), pos=(0, -150)), children=[
+    node("Shadow", rt(size=(1000, 200), pos=(6, 34)), text("CARHOP", 170, "#00000055", bold=True)),
+    node("Name", rt(size=(1000, 200), pos=(0, 40)), text("CARHOP", 170, WHITE, bold=True)),
+    node("Tagline", rt(size=(1000, 80), pos=(0, -90)),
+         text("Drive-thru kitchen", 56, BROWN, bold=True)),
+])
+
+level_bar = node("LevelBar", rt((0.5, 1), pivot=(0.5, 1), size=(820, 230), pos=(0, -520)),
+                 image(CREAM, radius=50), children=[
+    node("LevelLabel", rt((0, 0.5), pivot=(0, 0.5), size=(300, 60), pos=(50, 55)),
+         text("LEVEL", 44, BROWN_SOFT, "MiddleLeft", bold=True)),
+    node("LevelNumber", rt((0, 0.5), pivot=(0, 0.5), size=(300, 120), pos=(50, -30)),
+         text("1", 110, ORANGE, "MiddleLeft", bold=True)),
+    node("Divider", rt((0.5, 0.5), size=(6, 150), pos=(-40, 0)), image(CREAM_DARK, radius=3)),
+    node("NextLabel", rt((1, 0.5), pivot=(1, 0.5), size=(380, 60), pos=(-50, 55)),
+         text("Next recipe in", 40, BROWN_SOFT, "MiddleRight", bold=True)),
+    node("NextDishLevel", rt((1, 0.5), pivot=(1, 0.5), size=(380, 110), pos=(-50, -30)),
+         text("0/1", 90, GREEN_DARK, "MiddleRight", bold=True)),
+])
+
+play_btn = button("PlayBtn", rt((0.5, 0), size=(600, 200), pos=(0, 560)), GREEN, label="PLAY",
+                  label_size=96, calls=[call(GM, "PlayBtnPressed")], radius=100)
+
+bottom_btns = node("BottomBtns", rt((0.5, 0), size=(520, 190), pos=(0, 280)), children=[
+    node("SettingsBack", rt((0, 0.5), pivot=(0, 0.5), size=(190, 190)), children=[
+        button("SettingsBtn", stretch(), ORANGE, icon="gear", calls=[call(GM, "SettingBtnPressed")],
+               radius=95),
+        node("Caption", rt((0.5, 0), pivot=(0.5, 1), size=(260, 60), pos=(0, -10)),
+             text("Settings", 40, BROWN, bold=True)),
+    ]),
+    node("RecipeBack", rt((1, 0.5), pivot=(1, 0.5), size=(190, 190)), children=[
+        button("RecipeBtn", stretch(), ORANGE, icon="book", calls=[call(GM, "ReciepyBtnClicked")],
+               radius=95),
+        node("Caption", rt((0.5, 0), pivot=(0.5, 1), size=(260, 60), pos=(0, -10)),
+             text("Recipes", 40, BROWN, bold=True)),
+    ]),
+])
+
+main_menu = node("MainMenu", stretch(), children=[title, level_bar, play_btn, bottom_btns])
+
+coin_bar = node("CoinBar", rt((1, 1), pivot=(1, 1), size=(340, 120), pos=(-40, -50)),
+                image("#00000066", radius=60, raycast=False), children=[
+    node("Coin", rt((0, 0.5), pivot=(0, 0.5), size=(96, 96), pos=(14, 0)),
+         image(GOLD, icon="coin", raycast=False)),
+    node("Count", rt((0, 0.5), pivot=(0, 0.5), size=(210, 100), pos=(120, 0)),
+         text("200", 64, WHITE, "MiddleLeft", bold=True), {"type": "CoinCount"}),
+])
+
+back_panel = node("BackPanel", stretch(), active=False, children=[
+    button("BackBtn", rt((0, 1), pivot=(0, 1), size=(150, 150), pos=(40, -50)), "#00000066",
+           icon="arrow_left", calls=[call(GM, "BackBtnPressed")], radius=75),
+])
+
+# --- order screen -------------------------------------------------------------------------
+menu_card = node("MenuCardTemplate", rt(size=(470, 330)), image(CREAM, radius=36),
+                 {"type": "MenuItemConfig", "menuImg": "Picture", "varName": "Name",
+                  "selectedAmount": "Amount", "plus": "Plus", "minus": "Minus",
+                  "lockedView": "Locked", "crossIcon": "Cross"},
+                 active=False, children=[
+    node("PictureBack", rt((0.5, 1), pivot=(0.5, 1), size=(170, 170), pos=(0, -16)),
+         image(WHITE, icon="circle", raycast=False)),
+    node("Picture", rt((0.5, 1), pivot=(0.5, 1), size=(140, 140), pos=(0, -31)),
+         image(WHITE, icon="donut", raycast=False)),
+    node("Name", rt((0.5, 1), pivot=(0.5, 1), size=(450, 60), pos=(0, -190)),
+         text("", 36, BROWN, bold=True)),
+    button("Minus", rt((0, 0), pivot=(0, 0), size=(110, 90), pos=(20, 16)), RED, icon="minus",
+           radius=45),
+    node("Amount", rt((0.5, 0), pivot=(0.5, 0), size=(160, 90), pos=(0, 16)),
+         text("0", 64, BROWN, bold=True)),
+    button("Plus", rt((1, 0), pivot=(1, 0), size=(110, 90), pos=(-20, 16)), GREEN, icon="plus",
+           radius=45),
+    node("Locked", stretch(), image("#3d2b1fb0", radius=36, raycast=False), active=False, children=[
+        node("Lock", rt((0.5, 1), pivot=(0.5, 1), size=(120, 120), pos=(0, -40)),
+             image(WHITE, icon="lock", raycast=False)),
+        node("Caption", rt((0.5, 1), pivot=(0.5, 1), size=(440, 60), pos=(0, -180)),
+             text("Locked", 38, WHITE, bold=True)),
+    ]),
+    node("Cross", rt(size=(220, 220), pos=(0, 30)), image(RED, icon="cross", raycast=False),
+         active=False),
+])
+
+order_card = node("OrderCardTemplate", rt(size=(230, 280)), image(WHITE, icon="rounded"),
+                  {"type": "OrderItemConfig", "orderimgBg": ".", "orderImg": "Picture",
+                   "amountTxt": "Amount", "nameTxt": "Name", "tickImg": "Tick",
+                   "itemSelectedCircle": "rounded:#c9f2c0"},
+                  active=False, children=[
+    node("Picture", rt((0.5, 1), pivot=(0.5, 1), size=(130, 130), pos=(0, -20)),
+         image(WHITE, icon="donut", raycast=False)),
+    node("Amount", rt((1, 1), pivot=(1, 1), size=(100, 70), pos=(-8, -8)),
+         text("x1", 48, ORANGE_DARK, "MiddleRight", bold=True)),
+    node("Name", rt((0.5, 0), pivot=(0.5, 0), size=(220, 110), pos=(0, 10)),
+         text("", 30, BROWN, bold=True)),
+    node("Tick", rt((0, 1), pivot=(0.5, 0.5), size=(90, 90), pos=(26, -26)),
+         image(GREEN, icon="check", raycast=False), active=False),
+])
+
+order_canvas = node("OrderCanvas", stretch(), children=[
+    node("Header", rt((0.5, 1), pivot=(0.5, 1), size=(1040, 470), pos=(0, -230)),
+         image("#fffaf2f0", radius=44), children=[
+        node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(1000, 80), pos=(0, -18)),
+             text("The customer wants", 48, BROWN, bold=True)),
+        node("Orders", rt((0.5, 0), pivot=(0.5, 0), size=(1000, 290), pos=(0, 40)),
+             {"type": "GridLayoutGroup", "cellSize": [230, 280], "spacing": [24, 0], "centerRows": True,
+              "padding": [20, 20, 5, 5]}),
+    ]),
+    node("MenuPanel", rt((0.5, 0), pivot=(0.5, 0), size=(1040, 1010), pos=(0, 200)),
+         image("#fffaf2f0", radius=44), children=[
+        node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(1000, 80), pos=(0, -14)),
+             text("Tap + to take the order", 44, BROWN_SOFT, bold=True)),
+        node("Scroll", rt((0.5, 0), pivot=(0.5, 0), size=(1000, 890), pos=(0, 16)),
+             image("#00000000"), {"type": "ScrollRect", "content": "Content", "vertical": True},
+             children=[
+            node("Content", rt((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 700)),
+                 {"type": "GridLayoutGroup", "constraintCount": 2, "cellSize": [470, 330],
+                  "spacing": [24, 24], "padding": [18, 18, 10, 10], "fitHeight": True}),
+        ]),
+    ]),
+    button("NextBtn", rt((0.5, 0), pivot=(0.5, 0), size=(520, 150), pos=(0, 30)), ORANGE,
+           label="NEXT", label_size=72, radius=75, interactable=False),
+])
+
+order_screen = node("OrderScreen", stretch(), active=False, children=[order_canvas])
+
+order_taken = node("OrderTaken", rt((0.5, 0.5), size=(900, 360), pos=(0, 0)),
+                   image(CREAM, radius=50), active=False, children=[
+    node("Check", rt((0.5, 1), pivot=(0.5, 1), size=(130, 130), pos=(0, -30)),
+         image(GREEN, icon="check", raycast=False)),
+    node("Message", rt((0.5, 0), pivot=(0.5, 0), size=(840, 180), pos=(0, 20)),
+         text("Order taken! The kitchen opens soon. Tap back to return.", 44, BROWN, bold=True)),
+])
+
+templates = node("Templates", stretch(), active=False, children=[menu_card, order_card])
+
+
+# --- popups -------------------------------------------------------------------------------
+def popup(name, panel_size, children, controller="anim/Popup.controller.json"):
+    return node(name, stretch(), {"type": "Animator", "controller": controller}, active=False,
+                children=[
+        node("Dim", stretch(), image("#00000088")),
+        node("Panel", rt(size=panel_size), image(CREAM, radius=56), children=children),
+    ])
+
+
+quit_popup = popup("QuitPopup", (880, 720), [
+    node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(820, 120), pos=(0, -50)),
+         text("Leave this customer?", 64, BROWN, bold=True)),
+    node("Body", rt((0.5, 1), pivot=(0.5, 1), size=(760, 200), pos=(0, -190)),
+         text("The car drives off and you earn nothing for this level.", 44, BROWN_SOFT)),
+    button("StayBtn", rt((0, 0), pivot=(0, 0), size=(360, 150), pos=(60, 60)), GREEN,
+           label="Stay", calls=[call(GM, "ServeBtnPressed")], radius=75),
+    button("LeaveBtn", rt((1, 0), pivot=(1, 0), size=(360, 150), pos=(-60, 60)), RED,
+           label="Leave", calls=[call(GM, "LetGoBtnPressed")], radius=75),
+])
+
+
+def setting_row(name, caption, y, icon):
+    return node(name + "Row", rt((0.5, 1), pivot=(0.5, 1), size=(700, 170), pos=(0, y)), children=[
+        node("Caption", rt((0, 0.5), pivot=(0, 0.5), size=(400, 100)),
+             text(caption, 60, BROWN, "MiddleLeft", bold=True)),
+        button(name + "Btn", rt((1, 0.5), pivot=(1, 0.5), size=(170, 170)), GREEN, icon=icon,
+               radius=85),
+    ])
+
+
+setting_popup = popup("SettingPopup", (880, 820), [
+    node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(820, 120), pos=(0, -40)),
+         text("Settings", 72, BROWN, bold=True)),
+    setting_row("Sound", "Sound", -190, "sound"),
+    setting_row("Music", "Music", -380, "music"),
+    button("CloseBtn", rt((0.5, 0), pivot=(0.5, 0), size=(420, 140), pos=(0, 50)), ORANGE,
+           label="Close", calls=[call(GM, "CloseSettingPopup")], radius=70),
+])
+setting_popup["components"].append(
+    {"type": "SettingPopup", "soundBtn": "Panel/SoundRow/SoundBtn",
+     "musicBtn": "Panel/MusicRow/MusicBtn", "closeBtn": "Panel/CloseBtn",
+     "soundIcoins": ["rounded:#c9beb2", "rounded:#5cc46a"]})
+
+ui = node("UI", {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
+          stretch(), children=[
+    order_screen, order_taken, main_menu, coin_bar, back_panel, templates, quit_popup,
+    setting_popup,
+])
+
+# --- world --------------------------------------------------------------------------------
+STATIONS = ["Play", "CustomerView", "Menu", "Donut", "Wrap", "Pizza", "Bakery", "Chiller",
+            "Coffee", "CollectionArea", "CreditCard", "CashMachine"]
+
+
+def station_nodes():
+    path = os.path.join(ROOT, "templates", "CameraStations.json")
+    poses = {}
+    if os.path.exists(path):
+        with open(path) as f:
+            for c in json.load(f).get("children", []):
+                poses[c["name"]] = (c.get("position", [0, 0, 0]), c.get("rotation", [0, 0, 0]))
+    out = []
+    for s in STATIONS + ["CarView"]:
+        pos, rot = poses.get(s, ([0, 8, -14], [22, 0, 0]))
+        out.append(node(s, {"type": "VirtualCamera", "fieldOfView": 55}, position=pos, rotation=rot,
+                        active=(s == "Play")))
+    return out
+
+
+world = node("World", children=[
+    node("Restaurant", template="templates/Restaurant.json"),
+    node("CustomerCar", template="templates/CustomerCar.json",
+         components=[
+             {"type": "CustomerCarHandler", "customerBodys": ["Customer0", "Customer1"],
+              "carBodyMat": ["Body"]},
+             {"type": "Animator", "controller": "anim/CarArrive.controller.json"}]),
+])
+
+scene = {
+    "name": "Main",
+    "layers": ["DishMachinesHolder"],
+    "nodes": [
+        node("Main Camera", {"type": "Camera", "fieldOfView": 55},
+             {"type": "CameraBrain", "defaultBlend": 0.9}, tag="MainCamera"),
+        node("Stations", children=station_nodes()),
+        world,
+        node("Director", {"type": "Timeline", "asset": "timelines/PlayToMenu.timeline.json"}),
+        ui,
+        node("AudioController", {"type": "AudioController"}),
+        node("CameraController", {
+            "type": "CameraController", "mainCam": "/Main Camera", "gameCamDirector": "/Director",
+            "AllCameras": [{"myPosName": s, "myCam": "/Stations/" + s} for s in STATIONS]}),
+        node("OrderMachine", {
+            "type": "OrderMachine", "menuScreen": "/UI/OrderScreen",
+            "orderContainer": "/UI/OrderScreen/OrderCanvas/Header/Orders",
+            "orderPrefab": "/UI/Templates/OrderCardTemplate",
+            "menuContainer": "/UI/OrderScreen/OrderCanvas/MenuPanel/Scroll/Content",
+            "menuPrefab": "/UI/Templates/MenuCardTemplate",
+            "menuScrolRect": "/UI/OrderScreen/OrderCanvas/MenuPanel/Scroll",
+            "nextBtn": "/UI/OrderScreen/OrderCanvas/NextBtn"}),
+        node("OrderHandler", {"type": "OrderHandler", "orderTakenNotice": "/UI/OrderTaken"}),
+        node("GameManager", {
+            "type": "GameManager", "curLevelTxt": "/UI/MainMenu/LevelBar/LevelNumber",
+            "nextDishLevelTxt": "/UI/MainMenu/LevelBar/NextDishLevel",
+            "general": {
+                "menuBottomBtns": "/UI/MainMenu/BottomBtns", "mainMenu": "/UI/MainMenu",
+                "coinBar": "/UI/CoinBar", "customerCar": "/World/CustomerCar",
+                "settingPopup": "/UI/SettingPopup", "backPanel": "/UI/BackPanel",
+                "quitGamePopup": "/UI/QuitPopup"}}),
+    ],
+}
+
+# --- animations ---------------------------------------------------------------------------
+popup_controller = {
+    "defaultState": "PopupOpen",
+    "states": [
+        {"name": "PopupOpen", "clip": {"length": 0.3, "tracks": [
+            {"path": "Panel", "property": "scale", "interpolation": "ease",
+             "keys": [{"t": 0, "v": 0.6}, {"t": 0.2, "v": 1.06}, {"t": 0.3, "v": 1}]},
+            {"path": "Dim", "property": "color", "interpolation": "linear",
+             "keys": [{"t": 0, "v": [0, 0, 0, 0]}, {"t": 0.2, "v": [0, 0, 0, 0.53]}]}]}},
+        {"name": "PopupClose", "clip": {"length": 0.25, "tracks": [
+            {"path": "Panel", "property": "scale", "interpolation": "ease",
+             "keys": [{"t": 0, "v": 1}, {"t": 0.25, "v": 0.6}]},
+            {"path": "Dim", "property": "color", "interpolation": "linear",
+             "keys": [{"t": 0, "v": [0, 0, 0, 0.53]}, {"t": 0.25, "v": [0, 0, 0, 0]}]}]}},
+        {"name": "WinPopup", "clip": {"length": 0.45, "tracks": [
+            {"path": "Panel", "property": "scale", "interpolation": "ease",
+             "keys": [{"t": 0, "v": 0.3}, {"t": 0.3, "v": 1.1}, {"t": 0.45, "v": 1}]}]}},
+    ],
+}
+
+
+def car_controller(lane_start, window, length=3.6):
+    return {
+        "defaultState": "Arrive",
+        "states": [{"name": "Arrive", "clip": {"length": length, "tracks": [
+            {"path": "", "property": "position", "interpolation": "ease",
+             "keys": [{"t": 0, "v": lane_start}, {"t": length, "v": window}]}],
+            "events": [{"t": 0.0, "method": "SetTyreSpin"},
+                       {"t": length - 0.25, "method": "StopTyreSpin"}]}}],
+    }
+
+
+def read_car_spots():
+    """Where the car waits at the window and where it enters the lane (from the look-dev scene)."""
+    path = os.path.join(ROOT, "scenes", "LookDev.json")
+    window = [0, 0, 0]
+    if os.path.exists(path):
+        with open(path) as f:
+            for n in json.load(f).get("nodes", []):
+                if n.get("name") == "CarAtWindow":
+                    window = n.get("position", window)
+    start = [window[0] - 28, window[1], window[2]]
+    return start, window
+
+
+def timeline():
+    return {
+        "duration": 2.4,
+        "tracks": [
+            {"type": "camera", "path": "/Main Camera", "interpolation": "ease",
+             "keys": [{"t": 0}, {"t": 2.4, "at": "/Stations/Menu"}]},
+            {"type": "activation", "path": "/World/CustomerCar", "intervals": [[0.15, 2.4]],
+             "postPlayback": "active"},
+        ],
+    }
+
+
+def write(rel, data):
+    with open(os.path.join(ROOT, rel), "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    start, window = read_car_spots()
+    for n in scene["nodes"]:
+        if n["name"] == "World":
+            for c in n["children"]:
+                if c["name"] == "CustomerCar":
+                    c["position"] = window
+                    c["rotation"] = [0, 90, 0]
+    write("scenes/Main.json", scene)
+    write("anim/Popup.controller.json", popup_controller)
+    write("anim/CarArrive.controller.json", car_controller(start, window))
+    write("timelines/PlayToMenu.timeline.json", timeline())
