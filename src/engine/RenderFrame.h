@@ -42,7 +42,7 @@ enum class TextAlign : std::uint8_t {
 struct UIDraw {
     UIDrawKind kind = UIDrawKind::Rect;
     glm::vec4 rect{0.0f};        // x, y, width, height
-    glm::vec4 clip{0.0f};        // x, y, width, height; width < 0 means no clipping
+    glm::vec4 clip{0.0f, 0.0f, -1.0f, -1.0f};  // x, y, width, height; width < 0: no clipping
     glm::vec4 color{1.0f};
     float cornerRadius = 0.0f;   // pixels, rects only
     FillMethod fill = FillMethod::None;

@@ -1,0 +1,46 @@
+// IconAtlas: every icon the UI can show, painted in code at start-up into one texture.
+//
+// Two kinds of icon, both tinted by multiplying with the UIDraw colour:
+// - symbols are plain white shapes, so the colour paints them: circle, ring, rounded, check,
+//   plus, minus, cross, arrow_left, arrow_right, back, play, gear, lock, clock, hand (white with
+//   a dark outline so it reads on any background), music, sound, video, drop;
+// - objects carry their own colours and look right with a white tint (grey to dim them):
+//   star, heart, coin, donut, wrap, coffee, croissant, cake, icecream, pizza, bottle (mostly
+//   white, so a tint gives the sauce colour), bag, car, gift, book, card, cash.
+// Pixels are premultiplied RGBA8 so mipmapped edges do not darken.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+class IconAtlas {
+public:
+    static constexpr int kCellSize = 128;  // pixels per icon
+    static constexpr int kColumns = 8;
+
+    explicit IconAtlas(int cellSize = kCellSize);
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    const std::vector<std::uint8_t>& Pixels() const { return pixels; }  // RGBA8, top row first
+
+    // Texture rectangle (u0, v0, u1, v1) of an icon, v down from the top row. False for names
+    // the atlas does not have.
+    bool Find(const std::string& name, glm::vec4& uv) const;
+    // The neutral rounded square drawn in place of an unknown icon.
+    glm::vec4 MissingUv() const { return missingUv; }
+    static const std::vector<std::string>& Names();
+
+private:
+    int cellSize;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+    std::unordered_map<std::string, glm::vec4> cells;
+    glm::vec4 missingUv{0.0f};
+};

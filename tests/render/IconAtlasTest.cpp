@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "render/IconAtlas.h"
+
+namespace {
+const char* kRequired[] = {"circle",      "ring",  "rounded", "star",   "heart",     "check",
+                           "lock",        "plus",  "minus",   "cross",  "coin",      "arrow_left",
+                           "arrow_right", "back",  "gear",    "book",   "card",      "cash",
+                           "play",        "donut", "wrap",    "coffee", "croissant", "cake",
+                           "icecream",    "pizza", "bottle",  "drop",   "bag",       "car",
+                           "hand",        "clock", "gift",    "video",  "music",     "sound"};
+// Plain white shapes that take their colour from the tint.
+const char* kSymbols[] = {"circle", "ring",       "rounded",     "check", "plus",  "minus",
+                          "cross",  "arrow_left", "arrow_right", "back",  "play",  "gear",
+                          "lock",   "clock",      "music",       "sound", "video", "drop"};
+
+class IconAtlasTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { atlas = new IconAtlas(64); }
+    static void TearDownTestSuite() { delete atlas; }
+
+    // Calls f(x, y, rgba) for every texel of an icon's cell.
+    template <typename F>
+    void ForCell(const glm::vec4& uv, F f) {
+        const int x0 = static_cast<int>(uv.x * static_cast<float>(atlas->Width()));
+        const int y0 = static_cast<int>(uv.y * static_cast<float>(atlas->Height()));
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const std::size_t o =
+                    static_cast<std::size_t>(((y0 + y) * atlas->Width() + x0 + x) * 4);
+                f(x, y, &atlas->Pixels()[o]);
+            }
+    }
+    static inline IconAtlas* atlas = nullptr;
+};
+
+TEST_F(IconAtlasTest, EveryIconHasInkThatStaysOffTheCellBorder) {
+    std::set<std::vector<std::uint8_t>> distinct;
+    for (const char* name : kRequired) {
+        glm::vec4 uv;
+        ASSERT_TRUE(atlas->Find(name, uv)) << name;
+        int ink = 0, border = 0;
+        std::vector<std::uint8_t> cell;
+        ForCell(uv, [&](int x, int y, const std::uint8_t* p) {
+            cell.push_back(p[3]);
+            if (p[3] > 128) ++ink;
+            // Bleeding into the neighbour's texels would show as fringes when mipmapped.
+            if ((x == 0 || y == 0 || x == 63 || y == 63) && p[3] > 0) ++border;
+        });
+        EXPECT_GT(ink, 64 * 64 / 12) << name;
+        EXPECT_EQ(border, 0) << name;
+        distinct.insert(cell);
+    }
+    EXPECT_EQ(distinct.size(), std::size(kRequired)) << "two icons look the same";
+}
+
+TEST_F(IconAtlasTest, SymbolsArePureWhiteSoTheTintPaintsThem) {
+    for (const char* name : kSymbols) {
+        glm::vec4 uv;
+        ASSERT_TRUE(atlas->Find(name, uv)) << name;
+        int off = 0;
+        ForCell(uv, [&](int, int, const std::uint8_t* p) {
+            // Premultiplied white: every channel equals alpha.
+            if (p[0] != p[3] || p[1] != p[3] || p[2] != p[3]) ++off;
+        });
+        EXPECT_EQ(off, 0) << name;
+    }
+}
+
+TEST_F(IconAtlasTest, UnknownNamesAreNotFoundAndThePlaceholderIsGrey) {
+    glm::vec4 uv;
+    EXPECT_FALSE(atlas->Find("no_such_icon", uv));
+    EXPECT_FALSE(atlas->Find("", uv));
+    int grey = 0;
+    ForCell(atlas->MissingUv(), [&](int, int, const std::uint8_t* p) {
+        if (p[3] == 255 && p[0] == p[1] && p[0] > 100 && p[0] < 200) ++grey;
+    });
+    EXPECT_GT(grey, 64 * 64 / 2);
+}
+
+TEST_F(IconAtlasTest, PixelsArePremultiplied) {
+    for (std::size_t i = 0; i < atlas->Pixels().size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            ASSERT_LE(atlas->Pixels()[i + static_cast<std::size_t>(c)], atlas->Pixels()[i + 3]);
+}
+}  // namespace
