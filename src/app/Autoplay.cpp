@@ -1,13 +1,248 @@
 #include "app/Autoplay.h"
 
+#include <fmt/format.h>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "game/core/DishCode.h"
+#include "game/core/GameManager.h"
+#include "game/kitchen/InteractionHandler.h"
+#include "game/orders/MenuItemConfig.h"
+#include "game/orders/OrderHandler.h"
+#include "game/orders/OrderItemConfig.h"
+#include "game/orders/OrderMachine.h"
+#include "game/presentation/CameraController.h"
+
+namespace {
+constexpr int kTapGap = 8;            // frames between taps, as a quick player would
+constexpr int kStepTimeout = 60 * 40;  // frames before a step counts as stuck
+
+bool Active(const Handle<Node>& h) {
+    Node* n = h.Get();
+    return n && n->activeInHierarchy();
+}
+
+Node* Child(const Handle<Node>& parent, const char* path) {
+    Node* p = parent.Get();
+    return p ? p->Find(path) : nullptr;
+}
+}  // namespace
+
+void Autoplay::Note(std::string line) {
+    Log::Info("autoplay: " + line);
+    log.push_back(std::move(line));
+}
+
+void Autoplay::Fail(const std::string& why) {
+    Note("FAILED: " + why);
+    failed = true;
+    done = true;
+    step = Step::Finished;
+}
+
+void Autoplay::Enter(Step s) {
+    step = s;
+    stepStartFrame = frame;
+    cooldown = kTapGap;
+}
+
+bool Autoplay::Tap(const Node* n) {
+    if (!n || !Input::ClickNode(n)) return false;
+    cooldown = kTapGap;
+    return true;
+}
+
+// Drags the scroll view that holds target until target is inside its viewport; true while
+// a drag is still needed.
+bool Autoplay::DragToShow(const Node* target) {
+    OrderMachine* om = OrderMachine::instance;
+    ScrollRect* scroll = om ? om->menuScrolRect.Get() : nullptr;
+    auto* trt = target ? target->GetComponent<RectTransform>() : nullptr;
+    auto* vrt = scroll ? scroll->GetComponent<RectTransform>() : nullptr;
+    if (!trt || !vrt) return false;
+    const glm::vec4 t = trt->WindowRect(), v = vrt->WindowRect();
+    const float margin = 8.0f;
+    float dy = 0.0f;  // positive: the finger moves down (content follows it down)
+    if (t.y + t.w > v.y + v.w - margin) dy = -std::min(v.w * 0.6f, t.y + t.w - (v.y + v.w) + 40.0f);
+    else if (t.y < v.y + margin) dy = std::min(v.w * 0.6f, v.y - t.y + 40.0f);
+    if (dy == 0.0f) return false;
+    const glm::vec2 start{v.x + v.z * 0.5f, v.y + v.w * 0.5f};
+    gesture.clear();
+    const int steps = 8;
+    for (int i = 0; i <= steps; ++i) gesture.push_back(start + glm::vec2(0.0f, dy * i / steps));
+    Input::InjectPointer(PointerPhase::Down, gesture.front());
+    gesture.erase(gesture.begin());
+    return true;
+}
+
+OrderItemConfig* Autoplay::NextUntickedCard() const {
+    OrderMachine* om = OrderMachine::instance;
+    if (!om) return nullptr;
+    for (auto& h : om->objItemConf) {
+        OrderItemConfig* o = h.Get();
+        if (!o || !o->node()->activeInHierarchy()) continue;
+        Node* tick = o->tickImg.Get();
+        if (tick && !tick->activeSelf()) return o;
+    }
+    return nullptr;
+}
+
 void Autoplay::Tick() {
     if (done) return;
-    log.push_back("the game scene has no main menu to play yet");
-    done = true;
+    ++frame;
+    if (!gesture.empty()) {  // finish a drag first, one point per frame
+        const glm::vec2 p = gesture.front();
+        gesture.erase(gesture.begin());
+        Input::InjectPointer(gesture.empty() ? PointerPhase::Up : PointerPhase::Move, p);
+        if (gesture.empty()) cooldown = kTapGap;
+        return;
+    }
+    if (cooldown > 0) {
+        --cooldown;
+        return;
+    }
+    if (frame - stepStartFrame > kStepTimeout && step != Step::Finished) {
+        Fail(fmt::format("stuck for {} s at step {}", kStepTimeout / 60, static_cast<int>(step)));
+        return;
+    }
+    GameManager* gm = GameManager::instance;
+    if (!gm) {
+        if (frame > 600) Fail("the game scene has no game controller");
+        return;
+    }
+    switch (step) {
+        case Step::WaitMenu: {
+            Node* play = Child(gm->general.mainMenu, "PlayBtn");
+            CameraController* cc = CameraController::instance;
+            if (!Active(gm->general.mainMenu) || !play || (cc && cc->curCamPos != CamPos::Play)) return;
+            if (Tap(play)) {
+                Note(fmt::format("round {}: pressed Play on the main menu (level {})", round + 1,
+                                 GameManager::GetHighestLevel()));
+                Enter(Step::WaitOrderStation);
+            }
+            return;
+        }
+        case Step::WaitOrderStation: {
+            CameraController* cc = CameraController::instance;
+            if (!Active(gm->general.backPanel)) return;
+            if (Active(gm->general.mainMenu)) {
+                Fail("the main menu is still shown at the order station");
+                return;
+            }
+            if (cc && cc->curCamPos != CamPos::Menu) {
+                Fail("the camera is not at the order station");
+                return;
+            }
+            Note(fmt::format("  camera settled at the order station after {:.1f} s; in-level bar shown",
+                             (frame - stepStartFrame) / 60.0));
+            lineCards = linePresses = 0;
+            Enter(Step::TakeOrder);
+            return;
+        }
+        case Step::TakeOrder: {
+            OrderHandler* oh = OrderHandler::instance;
+            OrderMachine* om = OrderMachine::instance;
+            if (!oh || !om) {
+                Fail("no order screen");
+                return;
+            }
+            if (pendingCard) {  // check what the last plus did
+                for (auto& h : om->objItemConf)
+                    if (OrderItemConfig* o = h.Get(); o && o->refMenuItemConf.Get() == pendingCard) {
+                        if (o->refMenuItemConf->myInfo.amount != pendingAmount) {
+                            ++wrongPresses;
+                            Note(fmt::format("  a plus press did not count (amount {} instead of {})",
+                                             o->refMenuItemConf->myInfo.amount, pendingAmount));
+                        }
+                    }
+                pendingCard = nullptr;
+            }
+            if (oh->orderComplete) {
+                ++ordersTaken;
+                Note(fmt::format("  order taken: {} dish line(s), {} plus press(es), {} wrong; "
+                                 "interaction {}",
+                                 oh->linesPresented, plusPresses, wrongPresses,
+                                 InteractionHandler::AllowInteraction ? "on" : "off"));
+                Enter(Step::OpenQuit);
+                return;
+            }
+            Button* next = om->nextBtn.Get();
+            if (next && next->IsInteractable()) {
+                if (Tap(next->node())) {
+                    ++linesTaken;
+                    Note(fmt::format("  dish line {} ({}): {} card(s), {} press(es), Next",
+                                     oh->linesPresented, om->myCurOrderMenu.elementName, lineCards,
+                                     linePresses));
+                    lineCards = linePresses = 0;
+                }
+                return;
+            }
+            OrderItemConfig* card = NextUntickedCard();
+            if (!card) return;  // the screen is between lines
+            MenuItemConfig* menu = card->refMenuItemConf.Get();
+            Button* plus = menu ? menu->plus.Get() : nullptr;
+            if (!plus) {
+                Fail("an order card has no menu card");
+                return;
+            }
+            if (!plus->IsInteractable()) return;
+            glm::vec2 at;
+            if (!Input::ScreenPositionOf(plus->node(), at) || DragToShow(menu->node())) {
+                if (gesture.empty() && !DragToShow(menu->node())) Fail("a menu card cannot be reached");
+                return;
+            }
+            if (menu->myInfo.amount == 0) ++lineCards;
+            if (Tap(plus->node())) {
+                ++plusPresses;
+                ++linePresses;
+                pendingCard = menu;
+                pendingAmount = menu->myInfo.amount + 1;
+            }
+            return;
+        }
+        case Step::OpenQuit: {
+            if (!Active(gm->general.backPanel)) return;
+            if (Tap(Child(gm->general.backPanel, "BackBtn"))) Enter(Step::Leave);
+            return;
+        }
+        case Step::Leave: {
+            Node* quit = gm->general.quitGamePopup.Get();
+            if (!quit || !quit->activeInHierarchy()) return;
+            if (frame - stepStartFrame < 30) return;  // let the popup open
+            Node* leave = quit->FindDeep("LeaveBtn");
+            if (Tap(leave)) {
+                Note("  quit popup opened; pressed Leave");
+                Enter(Step::WaitMenuBack);
+            }
+            return;
+        }
+        case Step::WaitMenuBack: {
+            if (!Active(gm->general.mainMenu) || !Active(gm->general.coinBar)) return;
+            if (Active(gm->general.quitGamePopup) || Active(gm->general.backPanel)) {
+                Fail("the quit popup or the in-level bar stayed up on the main menu");
+                return;
+            }
+            Note(fmt::format("  main menu back after {:.1f} s", (frame - stepStartFrame) / 60.0));
+            if (++round >= roundsWanted) {
+                done = true;
+                step = Step::Finished;
+            } else {
+                Enter(Step::WaitMenu);
+            }
+            return;
+        }
+        case Step::Finished: return;
+    }
 }
 
 std::string Autoplay::Summary() const {
     std::string s = "autoplay:\n";
     for (const auto& l : log) s += "  " + l + "\n";
+    s += fmt::format("  {}: {} order(s) taken, {} dish line(s), {} plus press(es), {} wrong\n",
+                     failed ? "FAILED" : "done", ordersTaken, linesTaken, plusPresses, wrongPresses);
     return s;
 }

@@ -53,6 +53,12 @@ float AudioSource::EffectiveVolume() const {
 }
 
 void AudioSource::Play() {
+    if (!system && enabled() && node() && node()->activeInHierarchy()) {
+        // Our node is waking and a behaviour before us on it asked first (a car sounding its
+        // arrival in OnEnable): play as soon as we are enabled too.
+        playWhenEnabled = true;
+        return;
+    }
     if (!system) {
         if (!warnedInactive)
             Log::Warning(
@@ -80,10 +86,13 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::OnEnable() {
     system = AudioSystem::Current();
-    if (playOnAwake && !clipPath.empty()) Play();
+    const bool asked = playWhenEnabled;
+    playWhenEnabled = false;
+    if ((asked || playOnAwake) && !clipPath.empty()) Play();
 }
 
 void AudioSource::OnDisable() {
+    playWhenEnabled = false;
     Stop();
     system = nullptr;
 }

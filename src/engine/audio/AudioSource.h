@@ -46,6 +46,7 @@ public:
     ~AudioSource() override;
 
 private:
+    bool playWhenEnabled = false;  // Play came while our node was waking, before our OnEnable
     friend class AudioSystem;
     float EffectiveVolume() const;
 

@@ -197,6 +197,25 @@ TEST_F(AudioSourceTest, InactiveOrDestroyedSourcesFallSilent) {
     EXPECT_EQ(AudioSystem::Current()->VoicedSourceCount(), 0u);
 }
 
+TEST_F(AudioSourceTest, PlayAskedByAnEarlierBehaviourWhileTheNodeWakesStillPlays) {
+    // A car that sounds its horn in OnEnable: its sound source comes after it on the node.
+    struct Horn : Behaviour {
+        void OnEnable() override {
+            if (auto* s = GetComponent<AudioSource>()) s->Play();
+        }
+    };
+    Node* car = world.CreateNode("Car");
+    car->AddComponent<Horn>();
+    auto* s = car->AddComponent<AudioSource>();
+    s->playOnAwake = false;
+    s->SetClip("audio/click.wav");
+    car->SetActive(false);
+    car->SetActive(true);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(rec().Count("play clip=click"), 1);
+    EXPECT_EQ(world.log.Count("cannot play while it is inactive"), 0);
+}
+
 TEST_F(AudioSourceTest, EnginePauseHoldsEveryVoice) {
     AudioSource* s = Source("Counter", "audio/pour.wav");
     s->Play();

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/Text.h"
+#include "game/core/CoinCount.h"
+#include "game/core/SharedPref.h"
+#include "game/kitchen/InteractionHandler.h"
+#include "game/progression/TutorialManager.h"
+#include "support/FlowScene.h"
+
+namespace {
+std::string TextOf(FlowScene& f, const char* path) {
+    Text* t = f.Find(path)->GetComponent<Text>();
+    return t ? t->text : "<no text>";
+}
+}  // namespace
+
+TEST(GameController, FreshInstallLevelBarReadsOneAndZeroOfOne) {
+    FlowScene f;
+    ASSERT_TRUE(f.Load());
+    EXPECT_EQ(TextOf(f, "UI/Level"), "1");
+    EXPECT_EQ(TextOf(f, "UI/Next"), "0/1");
+}
+
+TEST(GameController, LevelBarShowsProgressTowardTheNextMilestone) {
+    FlowScene f;
+    f.g.prefs().SetInt(SharedPref::HighestLevel, 3);
+    f.g.prefs().SetInt(SharedPref::LastDishLevel, 1);
+    f.g.prefs().SetInt(SharedPref::NextDishLevel, 5);
+    ASSERT_TRUE(f.Load());
+    EXPECT_EQ(TextOf(f, "UI/Level"), "3");
+    EXPECT_EQ(TextOf(f, "UI/Next"), "2/4");
+}
+
+TEST(GameController, StartCounterSchedulesTheAppOpenAdOnEvenStarts) {
+    FlowScene f;
+    // start n (counted from 0) asks for the ad when n is odd: the 2nd, 4th, ... starts.
+    const int expected[] = {0, 1, 0, 1, 0};
+    for (int start = 0; start < 5; ++start) {
+        ASSERT_TRUE(f.Load()) << start;
+        EXPECT_EQ(f.gm->appOpenRequests, expected[start]) << "start " << start + 1;
+        EXPECT_EQ(f.g.prefs().GetInt("GameInitialize", -1), start + 1);
+    }
+}
+
+TEST(GameController, PlayStartsTheHighestLevelAndHandsOverItsTutorial) {
+    FlowScene f;
+    ASSERT_TRUE(f.Load());
+    // A level with a tutorial and one without, from the shipped content.
+    int withTut = 0, withoutTut = 0;
+    for (const Level& l : f.g.content.gameData.allLevels) {
+        if (l.tutId != 0 && withTut == 0 && l.levelID > 1) withTut = l.levelID;
+        if (l.tutId == 0 && withoutTut == 0) withoutTut = l.levelID;
+    }
+    ASSERT_GT(withTut, 0);
+    ASSERT_GT(withoutTut, 0);
+    for (int level : {withTut, withoutTut, 7}) {
+        ASSERT_TRUE(f.Load());
+        f.g.prefs().SetInt(SharedPref::HighestLevel, level);
+        f.gm->PlayBtnPressed();
+        const Level* l = f.g.content.gameData.FindLevel(level);
+        EXPECT_EQ(f.gm->curLevel, level);
+        EXPECT_EQ(f.gm->curLevelData.levelID, level);
+        EXPECT_EQ(TutorialManager::tutId, l->tutId) << level;
+        EXPECT_EQ(TutorialManager::canShowTut, l->tutId != 0) << level;
+        EXPECT_FALSE(f.Find("UI/MainMenu")->activeSelf());
+        EXPECT_FALSE(f.Find("World/CustomerCar")->activeSelf()) << "the play button hides the car";
+        EXPECT_EQ(f.oh->menuList.size(), l->myOrderMenu.size());
+        EXPECT_TRUE(f.Find("UI/OrderScreen")->activeSelf()) << "the first line is up at once";
+        EXPECT_EQ(f.cc->curCamPos, CamPos::Menu);
+    }
+}
+
+TEST(GameController, MissingLevelNumberStartsTheLastLevelAndLogs) {
+    FlowScene f;
+    ASSERT_TRUE(f.Load());
+    f.gm->gameData.allLevels = {f.g.content.gameData.allLevels[0], f.g.content.gameData.allLevels[1],
+                                f.g.content.gameData.allLevels[4]};
+    f.g.prefs().SetInt(SharedPref::HighestLevel, 3);
+    f.w().log.Clear();
+    f.gm->PlayBtnPressed();
+    EXPECT_EQ(f.gm->curLevel, 5);
+    EXPECT_TRUE(f.w().log.Contains("No level 3"));
+}
+
+TEST(GameController, QuitPopupStayGivesInteractionBackAfterHalfASecond) {
+    FlowScene f;
+    ASSERT_TRUE(f.Load());
+    f.gm->PlayBtnPressed();
+    f.w().StepSeconds(3.0f);
+    InteractionHandler::AllowInteraction = true;
+    f.gm->BackBtnPressed();
+    EXPECT_FALSE(InteractionHandler::AllowInteraction);
+    EXPECT_TRUE(f.Find("UI/QuitPopup")->activeSelf());
+    f.gm->ServeBtnPressed();
+    f.w().StepSeconds(0.45f);
+    EXPECT_TRUE(f.Find("UI/QuitPopup")->activeSelf()) << "closing animation still running";
+    f.w().StepSeconds(0.1f);
+    EXPECT_FALSE(f.Find("UI/QuitPopup")->activeSelf());
+    EXPECT_TRUE(InteractionHandler::AllowInteraction);
+    EXPECT_EQ(f.cc->curCamPos, CamPos::Menu) << "the level goes on";
+    EXPECT_TRUE(f.Find("UI/OrderScreen")->activeSelf());
+}
+
+TEST(GameController, QuitPopupLeaveReturnsHomeWithoutAWin) {
+    FlowScene f;
+    ASSERT_TRUE(f.Load());
+    f.gm->PlayBtnPressed();
+    f.w().StepSeconds(3.0f);
+    const int coins = GameManager::GetCoinsCount();
+    f.gm->BackBtnPressed();
+    f.gm->LetGoBtnPressed();
+    f.w().StepSeconds(0.6f);
+    EXPECT_FALSE(f.Find("UI/QuitPopup")->activeSelf());
+    EXPECT_FALSE(InteractionHandler::AllowInteraction) << "stays off until the next order is in";
+    EXPECT_EQ(f.cc->curCamPos, CamPos::Play);
+    EXPECT_FALSE(f.Find("UI/OrderScreen")->activeSelf());
+    const int lines = f.oh->linesPresented;
+    f.w().StepSeconds(3.0f);
+    EXPECT_EQ(f.oh->linesPresented, lines) << "the order presentation was stopped";
+    EXPECT_TRUE(f.Find("UI/MainMenu")->activeSelf());
+    EXPECT_TRUE(f.Find("UI/CoinBar")->activeSelf());
+    EXPECT_FALSE(f.Find("UI/BackPanel")->activeSelf());
+    EXPECT_EQ(GameManager::GetCoinsCount(), coins);
+    EXPECT_EQ(GameManager::GetHighestLevel(), 1);
+}
+
+TEST(GameController, OneCoinTextRefreshesPerChange) {
+    FlowScene f;
+    ASSERT_TRUE(f.Load());
+    f.w().Step();
+    EXPECT_EQ(TextOf(f, "UI/CoinBar/CoinA"), "200") << "a new coin text shows the coins";
+    GameManager::SetCoinsCount(555);
+    f.w().Step();
+    const int refreshed = (TextOf(f, "UI/CoinBar/CoinA") == "555") + (TextOf(f, "UI/CoinBar/CoinB") == "555");
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_FALSE(CoinCount::updateCount);
+}
+
+TEST(GameController, WinningHidesTheLevelBarAndStopsInput) {
+    FlowScene f;
+    ASSERT_TRUE(f.Load());
+    f.gm->SetBackPanel(true);
+    InteractionHandler::AllowInteraction = true;
+    f.gm->EnableGameWin();
+    EXPECT_FALSE(f.Find("UI/BackPanel")->activeSelf());
+    EXPECT_TRUE(f.Find("UI/CoinBar")->activeSelf());
+    EXPECT_FALSE(InteractionHandler::AllowInteraction);
+    EXPECT_TRUE(f.w().log.Contains("PAssing the point to enable gamewin popup"));
+}
