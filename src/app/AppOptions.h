@@ -12,6 +12,7 @@ struct AppOptions {
     std::string dataDir;
     std::string contentDir;
     std::string screenshot;
+    std::string scene = "scenes/Main.json";  // first scene, relative to the content directory
     int windowWidth = 540;
     int windowHeight = 960;
     bool stats = false;

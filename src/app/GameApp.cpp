@@ -24,7 +24,6 @@
 
 namespace {
 constexpr float kHeadlessDt = 1.0f / 60.0f;
-constexpr const char* kFirstScene = "scenes/Main.json";
 
 struct Session {
     GameContent content;
@@ -46,7 +45,7 @@ int Boot(const AppOptions& o, Session& s) {
     s.engine = std::make_unique<Engine>();
     NetworkOverride(o.offline);
     std::string error;
-    if (!SceneLoader::LoadScene(*s.engine, kFirstScene, &error)) {
+    if (!SceneLoader::LoadScene(*s.engine, o.scene, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     app.add_option("--seed", o.seed, "Seed of the game's random source");
     app.add_option("--data-dir", o.dataDir, "Where progress is saved");
     app.add_option("--content", o.contentDir, "Content directory");
+    app.add_option("--scene", o.scene, "First scene to open, relative to the content directory");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (see --frames) and exit");
     app.add_option("--window", window, "Window size WxH");
     app.add_flag("--stats", o.stats, "Print frame time, draw calls and triangles at exit");
