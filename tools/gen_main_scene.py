@@ -11,6 +11,7 @@ with a 1080x1920 reference resolution. Layout coordinates below are reference pi
 measured from the bottom-left corner of the parent.
 """
 import json
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
@@ -114,19 +115,19 @@ level_bar = node("LevelBar", rt((0.5, 1), pivot=(0.5, 1), size=(820, 230), pos=(
          text("0/1", 90, GREEN_DARK, "MiddleRight", bold=True)),
 ])
 
-play_btn = button("PlayBtn", rt((0.5, 0), size=(600, 200), pos=(0, 560)), GREEN, label="PLAY",
+play_btn = button("PlayBtn", rt((0.5, 0), size=(600, 200), pos=(0, 500)), GREEN, label="PLAY",
                   label_size=96, calls=[call(GM, "PlayBtnPressed")], radius=100)
 
-bottom_btns = node("BottomBtns", rt((0.5, 0), size=(520, 190), pos=(0, 280)), children=[
+bottom_btns = node("BottomBtns", rt((0.5, 0), size=(520, 190), pos=(0, 250)), children=[
     node("SettingsBack", rt((0, 0.5), pivot=(0, 0.5), size=(190, 190)), children=[
         button("SettingsBtn", stretch(), ORANGE, icon="gear", calls=[call(GM, "SettingBtnPressed")],
-               radius=95),
+               radius=95, icon_size=[112, 112]),
         node("Caption", rt((0.5, 0), pivot=(0.5, 1), size=(260, 60), pos=(0, -10)),
              text("Settings", 40, BROWN, bold=True)),
     ]),
     node("RecipeBack", rt((1, 0.5), pivot=(1, 0.5), size=(190, 190)), children=[
         button("RecipeBtn", stretch(), ORANGE, icon="book", calls=[call(GM, "ReciepyBtnClicked")],
-               radius=95),
+               radius=95, icon_size=[112, 112]),
         node("Caption", rt((0.5, 0), pivot=(0.5, 1), size=(260, 60), pos=(0, -10)),
              text("Recipes", 40, BROWN, bold=True)),
     ]),
@@ -375,14 +376,18 @@ def car_controller(lane_start, window, length=3.6):
 def read_car_spots():
     """Where the car waits at the window and where it enters the lane (from the look-dev scene)."""
     path = os.path.join(ROOT, "scenes", "LookDev.json")
-    window = [0, 0, 0]
+    window, rotation = [1.8, 0, -0.15], [0, 180, 0]
     if os.path.exists(path):
         with open(path) as f:
             for n in json.load(f).get("nodes", []):
                 if n.get("name") == "CarAtWindow":
                     window = n.get("position", window)
-    start = [window[0] - 28, window[1], window[2]]
-    return start, window
+                    rotation = n.get("rotation", rotation)
+    # The car faces down the lane (its +Z turned by the yaw) and arrives from behind itself.
+    yaw = math.radians(rotation[1])
+    back = [-math.sin(yaw) * 26, 0, -math.cos(yaw) * 26]
+    start = [round(window[0] + back[0], 3), window[1], round(window[2] + back[2], 3)]
+    return start, window, rotation
 
 
 def timeline():
@@ -404,13 +409,13 @@ def write(rel, data):
 
 
 if __name__ == "__main__":
-    start, window = read_car_spots()
+    start, window, rotation = read_car_spots()
     for n in scene["nodes"]:
         if n["name"] == "World":
             for c in n["children"]:
                 if c["name"] == "CustomerCar":
                     c["position"] = window
-                    c["rotation"] = [0, 90, 0]
+                    c["rotation"] = rotation
     write("scenes/Main.json", scene)
     write("anim/Popup.controller.json", popup_controller)
     write("anim/CarArrive.controller.json", car_controller(start, window))

@@ -65,11 +65,15 @@ bool Autoplay::DragToShow(const Node* target) {
     auto* vrt = scroll ? scroll->GetComponent<RectTransform>() : nullptr;
     if (!trt || !vrt) return false;
     const glm::vec4 t = trt->WindowRect(), v = vrt->WindowRect();
-    const float margin = 8.0f;
+    const float slack = 1.0f;
     float dy = 0.0f;  // positive: the finger moves down (content follows it down)
-    if (t.y + t.w > v.y + v.w - margin) dy = -std::min(v.w * 0.6f, t.y + t.w - (v.y + v.w) + 40.0f);
-    else if (t.y < v.y + margin) dy = std::min(v.w * 0.6f, v.y - t.y + 40.0f);
+    if (t.y + t.w > v.y + v.w + slack) dy = -std::min(v.w * 0.6f, t.y + t.w - (v.y + v.w) + 40.0f);
+    else if (t.y < v.y - slack) dy = std::min(v.w * 0.6f, v.y - t.y + 40.0f);
     if (dy == 0.0f) return false;
+    if (++drags > 40) {
+        Fail("dragging the menu does not bring the card into view");
+        return false;
+    }
     const glm::vec2 start{v.x + v.z * 0.5f, v.y + v.w * 0.5f};
     gesture.clear();
     const int steps = 8;
@@ -140,6 +144,8 @@ void Autoplay::Tick() {
             Note(fmt::format("  camera settled at the order station after {:.1f} s; in-level bar shown",
                              (frame - stepStartFrame) / 60.0));
             lineCards = linePresses = 0;
+            pressesBefore = plusPresses;
+            wrongBefore = wrongPresses;
             Enter(Step::TakeOrder);
             return;
         }
@@ -165,7 +171,8 @@ void Autoplay::Tick() {
                 ++ordersTaken;
                 Note(fmt::format("  order taken: {} dish line(s), {} plus press(es), {} wrong; "
                                  "interaction {}",
-                                 oh->linesPresented, plusPresses, wrongPresses,
+                                 oh->linesPresented, plusPresses - pressesBefore,
+                                 wrongPresses - wrongBefore,
                                  InteractionHandler::AllowInteraction ? "on" : "off"));
                 Enter(Step::OpenQuit);
                 return;
@@ -190,11 +197,13 @@ void Autoplay::Tick() {
                 return;
             }
             if (!plus->IsInteractable()) return;
+            if (DragToShow(plus->node())) return;
             glm::vec2 at;
-            if (!Input::ScreenPositionOf(plus->node(), at) || DragToShow(menu->node())) {
-                if (gesture.empty() && !DragToShow(menu->node())) Fail("a menu card cannot be reached");
+            if (!Input::ScreenPositionOf(plus->node(), at)) {
+                Fail("a menu card's plus button cannot be reached");
                 return;
             }
+            drags = 0;
             if (menu->myInfo.amount == 0) ++lineCards;
             if (Tap(plus->node())) {
                 ++plusPresses;

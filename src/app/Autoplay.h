@@ -45,6 +45,9 @@ private:
     int cooldown = 0;
     int lineCards = 0;
     int linePresses = 0;
+    int pressesBefore = 0;   // totals when the current order began
+    int wrongBefore = 0;
+    int drags = 0;           // drags in a row without reaching the card
     int pendingAmount = -1;  // amount the last plus should have reached
     const void* pendingCard = nullptr;
     std::vector<glm::vec2> gesture;  // a drag in progress, one point per frame

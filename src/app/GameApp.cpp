@@ -59,6 +59,8 @@ void Shutdown(Session& s) {
 }
 
 int RunHeadless(const AppOptions& o) {
+    // The summary below says what happened; the game's own diagnostics would bury it.
+    Log::SetConsoleEnabled(false);
     Session s;
     if (int status = Boot(o, s)) return status;
     s.engine->SetScreenSize(o.windowWidth, o.windowHeight);

@@ -20,6 +20,7 @@ void OrderHandler::OnDestroy() {
 void OrderHandler::ShowDishMenu(const std::vector<OrderMenu>& mymenu) {
     menuList = mymenu;
     orderComplete = false;
+    linesPresented = 0;
     if (Node* n = orderTakenNotice.Get()) n->SetActive(false);
     StartRoutine(Present());
 }

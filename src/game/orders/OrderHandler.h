@@ -17,7 +17,7 @@ public:
     std::vector<OrderMenu> menuList;
     // Shown when the order is complete and no kitchen takes it over.
     Handle<Node> orderTakenNotice;
-    // Dish lines handed over so far this run (read by the bot and the tests).
+    // Dish lines of the current order put on the screen so far (read by the bot and tests).
     int linesPresented = 0;
     bool orderComplete = false;
 
