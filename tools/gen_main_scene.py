@@ -216,10 +216,13 @@ order_canvas = node("OrderCanvas", stretch(), children=[
            label="NEXT", label_size=72, radius=75, interactable=False),
 ])
 
-order_screen = node("OrderScreen", stretch(), active=False, children=[order_canvas])
+order_screen = node("OrderScreen", stretch(), {"type": "CanvasGroup"},
+                    {"type": "StationPanel", "station": "Menu"}, active=False,
+                    children=[order_canvas])
 
 order_taken = node("OrderTaken", rt((0.5, 0.5), size=(900, 360), pos=(0, 0)),
-                   image(CREAM, radius=50), active=False, children=[
+                   image(CREAM, radius=50), {"type": "CanvasGroup"},
+                   {"type": "StationPanel", "station": "Menu"}, active=False, children=[
     node("Check", rt((0.5, 1), pivot=(0.5, 1), size=(130, 130), pos=(0, -30)),
          image(GREEN, icon="check", raycast=False)),
     node("Message", rt((0.5, 0), pivot=(0.5, 0), size=(840, 180), pos=(0, 20)),
@@ -362,7 +365,7 @@ popup_controller = {
 }
 
 
-def car_controller(lane_start, window, length=3.6):
+def car_controller(lane_start, window, length=3.2):
     return {
         "defaultState": "Arrive",
         "states": [{"name": "Arrive", "clip": {"length": length, "tracks": [
@@ -391,12 +394,15 @@ def read_car_spots():
 
 
 def timeline():
+    # From the home view down to the lane to watch the customer pull up, then in through the
+    # window to the order screen.
     return {
-        "duration": 2.4,
+        "duration": 4.2,
         "tracks": [
             {"type": "camera", "path": "/Main Camera", "interpolation": "ease",
-             "keys": [{"t": 0}, {"t": 2.4, "at": "/Stations/Menu"}]},
-            {"type": "activation", "path": "/World/CustomerCar", "intervals": [[0.15, 2.4]],
+             "keys": [{"t": 0}, {"t": 1.4, "at": "/Stations/CarView"},
+                      {"t": 3.1, "at": "/Stations/CarView"}, {"t": 4.2, "at": "/Stations/Menu"}]},
+            {"type": "activation", "path": "/World/CustomerCar", "intervals": [[0.1, 4.2]],
              "postPlayback": "active"},
         ],
     }

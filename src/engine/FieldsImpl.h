@@ -11,29 +11,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Behaviour.h"
+#include "engine/EnumNames.h"
 #include "engine/EventList.h"
 #include "engine/Fields.h"
 #include "engine/LoadContext.h"
 #include "engine/Node.h"
 #include "engine/Prefab.h"
 #include "engine/Registry.h"
-
-// Names for an enumeration used in content:
-//   CARHOP_ENUM_NAMES(CamPos, {{"Play", CamPos::Play}, {"Menu", CamPos::Menu}});
-// Content may give the name or the number.
-template <class E>
-struct EnumNames {
-    static constexpr bool defined = false;
-};
-#define CARHOP_ENUM_NAMES(E, ...)                                                   \
-    template <>                                                                      \
-    struct EnumNames<E> {                                                            \
-        static constexpr bool defined = true;                                        \
-        static const std::vector<std::pair<const char*, E>>& Get() {                 \
-            static const std::vector<std::pair<const char*, E>> names = __VA_ARGS__; \
-            return names;                                                            \
-        }                                                                            \
-    }
 
 template <class S>
 concept Describable = requires(Fields<S>& f) { S::Describe(f); };

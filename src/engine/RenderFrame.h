@@ -9,6 +9,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/EnumNames.h"
+
 enum class MeshShape : std::uint8_t {
     None,
     Box,
@@ -31,11 +33,26 @@ struct MeshDraw {
 
 enum class UIDrawKind : std::uint8_t { Rect, Text };
 enum class FillMethod : std::uint8_t { None, Horizontal, Vertical, Radial360 };
+CARHOP_ENUM_NAMES(FillMethod, {{"None", FillMethod::None},
+                               {"Horizontal", FillMethod::Horizontal},
+                               {"Vertical", FillMethod::Vertical},
+                               {"Radial360", FillMethod::Radial360}});
+
 enum class TextAlign : std::uint8_t {
     UpperLeft, UpperCenter, UpperRight,
     MiddleLeft, MiddleCenter, MiddleRight,
     LowerLeft, LowerCenter, LowerRight,
 };
+
+CARHOP_ENUM_NAMES(TextAlign, {{"UpperLeft", TextAlign::UpperLeft},
+                              {"UpperCenter", TextAlign::UpperCenter},
+                              {"UpperRight", TextAlign::UpperRight},
+                              {"MiddleLeft", TextAlign::MiddleLeft},
+                              {"MiddleCenter", TextAlign::MiddleCenter},
+                              {"MiddleRight", TextAlign::MiddleRight},
+                              {"LowerLeft", TextAlign::LowerLeft},
+                              {"LowerCenter", TextAlign::LowerCenter},
+                              {"LowerRight", TextAlign::LowerRight}});
 
 // One UI element in draw order (later ones on top). Rectangles are in window pixels with the
 // origin at the top-left corner, x to the right and y down.

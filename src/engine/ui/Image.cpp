@@ -5,10 +5,6 @@
 
 #include "engine/FieldsImpl.h"
 
-CARHOP_ENUM_NAMES(FillMethod, {{"None", FillMethod::None},
-                               {"Horizontal", FillMethod::Horizontal},
-                               {"Vertical", FillMethod::Vertical},
-                               {"Radial360", FillMethod::Radial360}});
 
 void Image::Describe(Fields<Image>& f) {
     DescribeGraphic(f);

@@ -2,15 +2,6 @@
 
 #include "engine/FieldsImpl.h"
 
-CARHOP_ENUM_NAMES(TextAlign, {{"UpperLeft", TextAlign::UpperLeft},
-                              {"UpperCenter", TextAlign::UpperCenter},
-                              {"UpperRight", TextAlign::UpperRight},
-                              {"MiddleLeft", TextAlign::MiddleLeft},
-                              {"MiddleCenter", TextAlign::MiddleCenter},
-                              {"MiddleRight", TextAlign::MiddleRight},
-                              {"LowerLeft", TextAlign::LowerLeft},
-                              {"LowerCenter", TextAlign::LowerCenter},
-                              {"LowerRight", TextAlign::LowerRight}});
 
 void Text::Describe(Fields<Text>& f) {
     DescribeGraphic(f);

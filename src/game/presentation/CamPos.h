@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/EnumNames.h"
+
 enum class CamPos : std::int32_t {
     Play,
     CustomerView,
@@ -18,3 +20,17 @@ enum class CamPos : std::int32_t {
     CashMachine,
     CarView,
 };
+
+CARHOP_ENUM_NAMES(CamPos, {{"Play", CamPos::Play},
+                           {"CustomerView", CamPos::CustomerView},
+                           {"Menu", CamPos::Menu},
+                           {"Donut", CamPos::Donut},
+                           {"Wrap", CamPos::Wrap},
+                           {"Pizza", CamPos::Pizza},
+                           {"Bakery", CamPos::Bakery},
+                           {"Chiller", CamPos::Chiller},
+                           {"Coffee", CamPos::Coffee},
+                           {"CollectionArea", CamPos::CollectionArea},
+                           {"CreditCard", CamPos::CreditCard},
+                           {"CashMachine", CamPos::CashMachine},
+                           {"CarView", CamPos::CarView}});

@@ -11,19 +11,6 @@
 #include "engine/camera/VirtualCamera.h"
 #include "game/core/GameManager.h"
 
-CARHOP_ENUM_NAMES(CamPos, {{"Play", CamPos::Play},
-                           {"CustomerView", CamPos::CustomerView},
-                           {"Menu", CamPos::Menu},
-                           {"Donut", CamPos::Donut},
-                           {"Wrap", CamPos::Wrap},
-                           {"Pizza", CamPos::Pizza},
-                           {"Bakery", CamPos::Bakery},
-                           {"Chiller", CamPos::Chiller},
-                           {"Coffee", CamPos::Coffee},
-                           {"CollectionArea", CamPos::CollectionArea},
-                           {"CreditCard", CamPos::CreditCard},
-                           {"CashMachine", CamPos::CashMachine},
-                           {"CarView", CamPos::CarView}});
 
 void CameraController::CineCam::Describe(Fields<CineCam>& f) {
     f.Field("myPosName", &CineCam::myPosName, Required).Field("myCam", &CineCam::myCam, Required);

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/anim/Timeline.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/VirtualCamera.h"
 #include "game/presentation/CamPos.h"
 
-class Camera;
-class Timeline;
-class VirtualCamera;
 template <class T>
 class Fields;
 

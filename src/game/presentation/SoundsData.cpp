@@ -3,12 +3,6 @@
 #include "engine/FieldsImpl.h"
 #include "engine/SceneLoader.h"
 
-CARHOP_ENUM_NAMES(Sound, [] {
-    std::vector<std::pair<const char*, Sound>> names;
-    for (int i = 0; i < SoundsNames::kCount; ++i)
-        names.push_back({SoundsNames::kNames[static_cast<std::size_t>(i)].data(), static_cast<Sound>(i)});
-    return names;
-}());
 
 void SoundsInfo::Describe(Fields<SoundsInfo>& f) {
     f.Field("name", &SoundsInfo::name)

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/EnumNames.h"
 
 struct SoundsNames {
     enum class Sound : std::int32_t {
@@ -44,3 +48,10 @@ struct SoundsNames {
 };
 
 using Sound = SoundsNames::Sound;
+
+CARHOP_ENUM_NAMES(Sound, [] {
+    std::vector<std::pair<const char*, Sound>> names;
+    for (int i = 0; i < SoundsNames::kCount; ++i)
+        names.push_back({SoundsNames::kNames[static_cast<std::size_t>(i)].data(), static_cast<Sound>(i)});
+    return names;
+}());
