@@ -86,7 +86,7 @@ TEST(GameController, QuitPopupStayGivesInteractionBackAfterHalfASecond) {
     FlowScene f;
     ASSERT_TRUE(f.Load());
     f.gm->PlayBtnPressed();
-    f.w().StepSeconds(3.0f);
+    f.w().StepSeconds(5.0f);
     InteractionHandler::AllowInteraction = true;
     f.gm->BackBtnPressed();
     EXPECT_FALSE(InteractionHandler::AllowInteraction);
@@ -105,7 +105,7 @@ TEST(GameController, QuitPopupLeaveReturnsHomeWithoutAWin) {
     FlowScene f;
     ASSERT_TRUE(f.Load());
     f.gm->PlayBtnPressed();
-    f.w().StepSeconds(3.0f);
+    f.w().StepSeconds(5.0f);
     const int coins = GameManager::GetCoinsCount();
     f.gm->BackBtnPressed();
     f.gm->LetGoBtnPressed();
@@ -115,7 +115,7 @@ TEST(GameController, QuitPopupLeaveReturnsHomeWithoutAWin) {
     EXPECT_EQ(f.cc->curCamPos, CamPos::Play);
     EXPECT_FALSE(f.Find("UI/OrderScreen")->activeSelf());
     const int lines = f.oh->linesPresented;
-    f.w().StepSeconds(3.0f);
+    f.w().StepSeconds(5.0f);
     EXPECT_EQ(f.oh->linesPresented, lines) << "the order presentation was stopped";
     EXPECT_TRUE(f.Find("UI/MainMenu")->activeSelf());
     EXPECT_TRUE(f.Find("UI/CoinBar")->activeSelf());

@@ -95,7 +95,7 @@ TEST_F(Stations, TimelineCarriesTheCameraToTheOrderStation) {
     EXPECT_EQ(f.cc->curCamPos, CamPos::Menu);
     EXPECT_FALSE(Live("Play"));
     EXPECT_FALSE(Live("Menu")) << "the timeline drives the view, not the virtual camera";
-    f.w().StepSeconds(3.0f);
+    f.w().StepSeconds(5.0f);
     EXPECT_EQ(f.cc->mainCam->node()->position(), f.Find("Stations/Menu")->position());
     EXPECT_FALSE(f.Find("UI/MainMenu")->activeSelf());
     EXPECT_TRUE(f.Find("UI/BackPanel")->activeSelf());
