@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -15,7 +17,10 @@
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SdlMixerBackend.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "engine/system/Application.h"
 #include "game/core/ContentLoader.h"
 #include "game/core/GameProgress.h"
 #include "platform/Random.h"
@@ -25,13 +30,24 @@
 namespace {
 constexpr float kHeadlessDt = 1.0f / 60.0f;
 
+// Phones keep the screen on while the game asks; on the desktop that is the screen saver.
+void SetScreenSaver(bool allowed) {
+    static int current = -1;
+    if (current == static_cast<int>(allowed)) return;
+    current = allowed;
+    if (allowed)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
 struct Session {
     GameContent content;
     std::unique_ptr<Engine> engine;
 };
 
 // Services, content and the first scene; exit status on failure (2: bad content).
-int Boot(const AppOptions& o, Session& s) {
+int Boot(const AppOptions& o, Session& s, bool sound) {
     Random::Seed(o.seed);
     Content::SetRoot(o.contentDir);
     Prefs::SetShared(SqlitePrefs::Open(o.dataDir + "/prefs.sqlite"));
@@ -43,6 +59,11 @@ int Boot(const AppOptions& o, Session& s) {
     s.content = std::move(*loaded.content);
     GameProgress::content = &s.content;
     s.engine = std::make_unique<Engine>();
+    // Headless runs keep the silent recording backend; a window gets the real mixer, which
+    // falls back to silence by itself when there is no audio device.
+    if (sound)
+        if (auto* audio = s.engine->GetSystem<AudioSystem>())
+            audio->UseBackend(std::make_unique<SdlMixerBackend>());
     NetworkOverride(o.offline);
     std::string error;
     if (!SceneLoader::LoadScene(*s.engine, o.scene, &error)) {
@@ -62,7 +83,7 @@ int RunHeadless(const AppOptions& o) {
     // The summary below says what happened; the game's own diagnostics would bury it.
     Log::SetConsoleEnabled(false);
     Session s;
-    if (int status = Boot(o, s)) return status;
+    if (int status = Boot(o, s, false)) return status;
     s.engine->SetScreenSize(o.windowWidth, o.windowHeight);
     std::unique_ptr<Autoplay> bot;
     if (o.autoplay) bot = std::make_unique<Autoplay>(o.autoplayLevels);
@@ -107,7 +128,7 @@ int RunWindowed(const AppOptions& o) {
         return 1;
     }
     Session s;
-    if (int status = Boot(o, s)) return status;
+    if (int status = Boot(o, s, o.screenshot.empty())) return status;
     std::unique_ptr<Autoplay> bot;
     if (o.autoplay) bot = std::make_unique<Autoplay>(o.autoplayLevels);
 
@@ -167,6 +188,8 @@ int RunWindowed(const AppOptions& o) {
             std::chrono::duration<double, std::milli>(Clock::now() - drawStart).count(),
             renderer->LastFrame());
         if (o.frames > 0 && frameNo >= o.frames) running = false;
+        if (Application::quitRequested()) running = false;
+        SetScreenSaver(!Application::keepScreenAwake());
         if (Time::targetFrameRate > 0 && !window->VsyncEnabled()) {
             const auto budget = std::chrono::duration<double>(1.0 / Time::targetFrameRate);
             const auto spent = Clock::now() - now;
