@@ -365,7 +365,7 @@ popup_controller = {
 }
 
 
-def car_controller(lane_start, window, length=3.2):
+def car_controller(lane_start, window, length=2.9):
     return {
         "defaultState": "Arrive",
         "states": [{"name": "Arrive", "clip": {"length": length, "tracks": [
@@ -397,12 +397,12 @@ def timeline():
     # From the home view down to the lane to watch the customer pull up, then in through the
     # window to the order screen.
     return {
-        "duration": 4.2,
+        "duration": 3.35,
         "tracks": [
             {"type": "camera", "path": "/Main Camera", "interpolation": "ease",
-             "keys": [{"t": 0}, {"t": 1.4, "at": "/Stations/CarView"},
-                      {"t": 3.1, "at": "/Stations/CarView"}, {"t": 4.2, "at": "/Stations/Menu"}]},
-            {"type": "activation", "path": "/World/CustomerCar", "intervals": [[0.1, 4.2]],
+             "keys": [{"t": 0}, {"t": 1.2, "at": "/Stations/CarView"},
+                      {"t": 2.8, "at": "/Stations/CarView"}, {"t": 3.35, "at": "/Stations/Menu"}]},
+            {"type": "activation", "path": "/World/CustomerCar", "intervals": [[0.1, 3.35]],
              "postPlayback": "active"},
         ],
     }
