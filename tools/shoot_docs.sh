@@ -23,6 +23,6 @@ shot() {
 }
 
 shot 1 90 docs/main-menu.png
-shot 16 150 docs/car-arriving.png --autoplay --seed 4
+shot 16 150 docs/car-arriving.png --autoplay --seed 2
 shot 16 330 docs/order-screen.png --autoplay
 shot 1 330 docs/quit-popup.png --autoplay

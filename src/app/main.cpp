@@ -2,6 +2,7 @@
 // it steps fixed frames, optionally with the autoplay bot, and prints what happened.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", o.headless, "Run without a window (default when there is no display)");
     app.add_flag("--autoplay", o.autoplay, "Let the bot play through pointer events");
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
-    app.add_option("--seed", o.seed, "Seed of the game's random source");
+    auto* seedOption = app.add_option("--seed", o.seed, "Seed of the game's random source");
     app.add_option("--data-dir", o.dataDir, "Where progress is saved");
     app.add_option("--content", o.contentDir, "Content directory");
     app.add_option("--scene", o.scene, "First scene to open, relative to the content directory");
@@ -53,5 +54,8 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty() && !HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (!HasDisplay()) o.headless = o.screenshot.empty();
     if (!o.screenshot.empty()) o.headless = false;
+    // A person playing gets new customers every time; runs that must repeat keep seed 1.
+    if (!seedOption->count() && !o.headless && !o.autoplay && o.screenshot.empty())
+        o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     return RunGame(o);
 }
