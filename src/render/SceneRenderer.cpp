@@ -105,9 +105,9 @@ void main() {
     vec3 ambient = uAmbient * mix(vec3(0.78, 0.74, 0.7), vec3(1.08, 1.08, 1.12), up);
     vec3 v = normalize(uCameraPos - vWorld);
     vec3 h = normalize(uToLight + v);
-    float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.12 * lit;
+    float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.12 * lit;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.06;
-    vec3 color = albedo * (ambient + uLightColor * lit) + uLightColor * spec + rim * ambient;
+    vec3 color = albedo * (ambient + uLightColor * lit) + uLightColor * specular + rim * ambient;
     // A soft shoulder instead of a hard clip keeps bright, fully lit tops from flattening.
     color = color / (1.0 + 0.18 * color);
     color *= 1.18;
