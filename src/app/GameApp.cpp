@@ -23,6 +23,7 @@
 #include "engine/system/Application.h"
 #include "game/core/ContentLoader.h"
 #include "game/core/GameProgress.h"
+#include "game/presentation/SoundsData.h"
 #include "platform/Random.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
@@ -57,6 +58,11 @@ int Boot(const AppOptions& o, Session& s, bool sound) {
         return 2;
     }
     s.content = std::move(*loaded.content);
+    std::string soundsError;
+    if (!SoundsData::Load(&soundsError)) {
+        std::fprintf(stderr, "%s\n", soundsError.c_str());
+        return 2;
+    }
     GameProgress::content = &s.content;
     s.engine = std::make_unique<Engine>();
     // Headless runs keep the silent recording backend; a window gets the real mixer, which

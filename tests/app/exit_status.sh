@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The game binary as a user meets it: bad content is refused with status 2 and one line
+# naming the file, progress survives quitting and starting again, --help lists the options.
+set -u
+bin=$1
+content=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cp -r "$content" "$tmp/content"
+echo '{ "levels": [ { "name": "x", "levelID": 1, "tutId": 0, "OrderString": "1-Don-1" }, ' \
+     '{ "name": "y", "levelID": 1, "tutId": 0, "OrderString": "1-Don-1" } ] }' > "$tmp/content/levels.json"
+out=$("$bin" --headless --frames 5 --content "$tmp/content" --data-dir "$tmp/d1" 2>&1)
+status=$?
+[ "$status" -eq 2 ] || fail "bad levels: status $status, expected 2 ($out)"
+echo "$out" | grep -q "levels.json" || fail "bad levels: the message does not name the file: $out"
+
+rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"
+echo '{ "name": "Main", "nodes": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] }' \
+  > "$tmp/content/scenes/Main.json"
+out=$("$bin" --headless --frames 5 --content "$tmp/content" --data-dir "$tmp/d2" 2>&1)
+status=$?
+[ "$status" -eq 2 ] || fail "bad scene: status $status, expected 2"
+echo "$out" | grep -q "unknown component type 'Nope'" || fail "bad scene message: $out"
+
+rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"
+python3 - "$tmp/content/SoundsData.json" <<'PY'
+import json, sys
+t = json.load(open(sys.argv[1]))
+t["AllSounds"].pop()
+json.dump(t, open(sys.argv[1], "w"))
+PY
+out=$("$bin" --headless --frames 5 --content "$tmp/content" --data-dir "$tmp/d3" 2>&1)
+status=$?
+[ "$status" -eq 2 ] || fail "short sounds table: status $status, expected 2"
+echo "$out" | grep -q "SoundsData.json: at /AllSounds: expected one entry per sound (17), found 16" ||
+  fail "short sounds table message: $out"
+
+for run in 1 2 3; do
+  "$bin" --headless --frames 3 --content "$content" --data-dir "$tmp/keep" >/dev/null 2>&1 ||
+    fail "run $run of a good game failed"
+done
+starts=$(sqlite3 "$tmp/keep/prefs.sqlite" "SELECT value FROM prefs WHERE key = 'GameInitialize'")
+[ "$starts" = "3" ] || fail "the start counter after three runs is '$starts', expected 3"
+
+help=$("$bin" --help)
+for opt in --headless --autoplay --frames --seed --data-dir --content --screenshot --window --stats --offline; do
+  echo "$help" | grep -q -- "$opt" || fail "--help does not list $opt"
+done
+echo "ok"
