@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/Autoplay.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "game/progression/SettingPopup.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"
 #include "game/core/SharedPref.h"
@@ -50,4 +53,33 @@ TEST(MainScene, BotTakesTheOrdersOfTheFirstTenLevelsWithoutAWrongPress) {
         EXPECT_EQ(bot.plusPresses, portions) << "level " << level;
         EXPECT_EQ(GameManager::GetHighestLevel(), level) << "leaving is no win";
     }
+}
+
+TEST(MainScene, SettingsPopupSwitchesSoundAndMusicAndClosesAnimated) {
+    GameWorld g;
+    g.prefs().SetInt(SharedPref::MusicLevel, 0);
+    ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;
+    g.w().Step(2);
+    GameManager* gm = GameManager::instance;
+    Node* popup = gm->general.settingPopup.Get();
+    ASSERT_NE(popup, nullptr);
+    Node* settingsBtn = gm->general.mainMenu->Find("BottomBtns/SettingsBack/SettingsBtn");
+    ASSERT_TRUE(Input::ClickNode(settingsBtn));
+    g.w().Step(30);
+    ASSERT_TRUE(popup->activeSelf());
+    auto* sp = popup->GetComponent<SettingPopup>();
+    ASSERT_NE(sp, nullptr);
+    EXPECT_EQ(sp->musicLevel, 0) << "shows the saved music level";
+    EXPECT_EQ(sp->soundLevel, 100);
+    ASSERT_TRUE(Input::ClickNode(sp->soundBtn->node()));
+    g.w().Step(2);
+    EXPECT_EQ(g.prefs().GetInt(SharedPref::SoundLevel, -1), 0);
+    ASSERT_TRUE(Input::ClickNode(sp->musicBtn->node()));
+    g.w().Step(2);
+    EXPECT_EQ(g.prefs().GetInt(SharedPref::MusicLevel, -1), 100);
+    ASSERT_TRUE(Input::ClickNode(sp->closeBtn->node()));
+    g.w().StepSeconds(0.4f);
+    EXPECT_TRUE(popup->activeSelf()) << "the close animation plays first";
+    g.w().StepSeconds(0.4f);
+    EXPECT_FALSE(popup->activeSelf());
 }
