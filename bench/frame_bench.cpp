@@ -10,27 +10,9 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 
-// A counting allocator for the whole binary; malloc/free underneath on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "CountingAllocator.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using bench::allocations;
 
 namespace {
 class Spinner : public Behaviour {

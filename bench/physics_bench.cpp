@@ -19,11 +19,10 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
-// A counting allocator for the whole binary; malloc/free underneath on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "CountingAllocator.h"
 
+using bench::allocations;
 namespace {
-std::atomic<long long> allocations{0};
 std::atomic<long long> bulletAllocations{0};
 
 void* BulletAlloc(std::size_t n) {
@@ -34,29 +33,6 @@ void BulletFree(void* p) {
     std::free(p);
 }
 }  // namespace
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;

@@ -1,5 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
+#include "engine/AssetCache.h"
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -11,13 +13,9 @@ using nlohmann::json;
 using namespace animjson;
 
 namespace {
-std::mutex& CacheMutex() {
-    static std::mutex m;
-    return m;
-}
-std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> c;
-    return c;
+AssetCache<AnimationClip>& Cache() {
+    static AssetCache<AnimationClip> cache;
+    return cache;
 }
 
 AnimProperty PropertyOf(const std::string& name) {
@@ -105,22 +103,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::Parse(const json& doc, const
                                       [&](LoadContext& ctx) { return Read(doc, ctx); });
 }
 
-std::shared_ptr<const AnimationClip> AnimationClip::Load(const std::string& relative,
-                                                         std::string* error) {
-    {
-        std::lock_guard lock(CacheMutex());
-        if (auto it = Cache().find(relative); it != Cache().end()) return it->second;
-    }
-    auto doc = Content::ParseFile(relative, error);
-    if (!doc) return nullptr;
-    auto clip = Parse(*doc, relative, error);
-    if (!clip) return nullptr;
-    std::lock_guard lock(CacheMutex());
-    Cache()[relative] = clip;
-    return clip;
+std::shared_ptr<const AnimationClip> AnimationClip::Load(const std::string& relative, std::string* error) {
+    return Cache().Load(relative, error, &AnimationClip::Parse);
 }
 
-void AnimationClip::ClearCache() {
-    std::lock_guard lock(CacheMutex());
-    Cache().clear();
-}
+void AnimationClip::ClearCache() { Cache().Clear(); }

@@ -1,5 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/AssetCache.h"
+
 #include <map>
 #include <mutex>
 
@@ -10,13 +12,9 @@ using nlohmann::json;
 using namespace animjson;
 
 namespace {
-std::mutex& CacheMutex() {
-    static std::mutex m;
-    return m;
-}
-std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> c;
-    return c;
+AssetCache<AnimatorController>& Cache() {
+    static AssetCache<AnimatorController> cache;
+    return cache;
 }
 
 std::string StateNames(const AnimatorController& c) {
@@ -253,22 +251,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
     });
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& relative,
-                                                                   std::string* error) {
-    {
-        std::lock_guard lock(CacheMutex());
-        if (auto it = Cache().find(relative); it != Cache().end()) return it->second;
-    }
-    auto doc = Content::ParseFile(relative, error);
-    if (!doc) return nullptr;
-    auto c = Parse(*doc, relative, error);
-    if (!c) return nullptr;
-    std::lock_guard lock(CacheMutex());
-    Cache()[relative] = c;
-    return c;
+std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& relative, std::string* error) {
+    return Cache().Load(relative, error, &AnimatorController::Parse);
 }
 
-void AnimatorController::ClearCache() {
-    std::lock_guard lock(CacheMutex());
-    Cache().clear();
-}
+void AnimatorController::ClearCache() { Cache().Clear(); }

@@ -1,5 +1,7 @@
 #include "engine/anim/TimelineAsset.h"
 
+#include "engine/AssetCache.h"
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -11,13 +13,9 @@ using nlohmann::json;
 using namespace animjson;
 
 namespace {
-std::mutex& CacheMutex() {
-    static std::mutex m;
-    return m;
-}
-std::map<std::string, std::shared_ptr<const TimelineAsset>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<const TimelineAsset>, std::less<>> c;
-    return c;
+AssetCache<TimelineAsset>& Cache() {
+    static AssetCache<TimelineAsset> cache;
+    return cache;
 }
 
 void ReadCameraTrack(const json& j, LoadContext& ctx, TimelineCameraTrack& out) {
@@ -170,22 +168,8 @@ std::shared_ptr<const TimelineAsset> TimelineAsset::Parse(const json& doc, const
     });
 }
 
-std::shared_ptr<const TimelineAsset> TimelineAsset::Load(const std::string& relative,
-                                                         std::string* error) {
-    {
-        std::lock_guard lock(CacheMutex());
-        if (auto it = Cache().find(relative); it != Cache().end()) return it->second;
-    }
-    auto doc = Content::ParseFile(relative, error);
-    if (!doc) return nullptr;
-    auto a = Parse(*doc, relative, error);
-    if (!a) return nullptr;
-    std::lock_guard lock(CacheMutex());
-    Cache()[relative] = a;
-    return a;
+std::shared_ptr<const TimelineAsset> TimelineAsset::Load(const std::string& relative, std::string* error) {
+    return Cache().Load(relative, error, &TimelineAsset::Parse);
 }
 
-void TimelineAsset::ClearCache() {
-    std::lock_guard lock(CacheMutex());
-    Cache().clear();
-}
+void TimelineAsset::ClearCache() { Cache().Clear(); }
