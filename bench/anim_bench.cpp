@@ -9,16 +9,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CountingAllocator.h"
 #include "engine/FieldsImpl.h"
 #include "engine/Log.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/testing/TestWorld.h"
-#include "CountingAllocator.h"
 
 using bench::allocations;
-
 
 namespace {
 

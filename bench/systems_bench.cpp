@@ -38,7 +38,8 @@ struct Busy {
         ground->AddComponent<BoxCollider>()->size = {60, 1, 60};
         for (int i = 0; i < 300; ++i) {
             Node* n = scene.CreateNode("Crate");
-            n->SetPosition({(i % 10 - 4.5f) * 1.3f, 1.0f + 1.6f * (i / 100), (i / 10 % 10 - 4.5f) * 1.3f});
+            n->SetPosition(
+                {(i % 10 - 4.5f) * 1.3f, 1.0f + 1.6f * (i / 100), (i / 10 % 10 - 4.5f) * 1.3f});
             n->AddComponent<BoxCollider>();
             n->AddComponent<Rigidbody>();
         }
@@ -68,9 +69,13 @@ void Run(benchmark::State& state, int warmupFrames) {
 }  // namespace
 
 // The pile is still falling and colliding during the measured frames.
-static void BM_BodiesDroppingWithAnimators(benchmark::State& state) { Run(state, 2); }
+static void BM_BodiesDroppingWithAnimators(benchmark::State& state) {
+    Run(state, 2);
+}
 // Everything has come to rest; only the animators move.
-static void BM_BodiesRestingWithAnimators(benchmark::State& state) { Run(state, 60 * 8); }
+static void BM_BodiesRestingWithAnimators(benchmark::State& state) {
+    Run(state, 60 * 8);
+}
 BENCHMARK(BM_BodiesDroppingWithAnimators)->Unit(benchmark::kMicrosecond)->Iterations(120);
 BENCHMARK(BM_BodiesRestingWithAnimators)->Unit(benchmark::kMicrosecond);
 

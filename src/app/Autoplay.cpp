@@ -18,7 +18,7 @@
 #include "game/presentation/CameraController.h"
 
 namespace {
-constexpr int kTapGap = 8;            // frames between taps, as a quick player would
+constexpr int kTapGap = 8;             // frames between taps, as a quick player would
 constexpr int kStepTimeout = 60 * 40;  // frames before a step counts as stuck
 
 bool Active(const Handle<Node>& h) {
@@ -67,8 +67,10 @@ bool Autoplay::DragToShow(const Node* target) {
     const glm::vec4 t = trt->WindowRect(), v = vrt->WindowRect();
     const float slack = 1.0f;
     float dy = 0.0f;  // positive: the finger moves down (content follows it down)
-    if (t.y + t.w > v.y + v.w + slack) dy = -std::min(v.w * 0.6f, t.y + t.w - (v.y + v.w) + 40.0f);
-    else if (t.y < v.y - slack) dy = std::min(v.w * 0.6f, v.y - t.y + 40.0f);
+    if (t.y + t.w > v.y + v.w + slack)
+        dy = -std::min(v.w * 0.6f, t.y + t.w - (v.y + v.w) + 40.0f);
+    else if (t.y < v.y - slack)
+        dy = std::min(v.w * 0.6f, v.y - t.y + 40.0f);
     if (dy == 0.0f) return false;
     if (++drags > 40) {
         Fail("dragging the menu does not bring the card into view");
@@ -122,7 +124,8 @@ void Autoplay::Tick() {
         case Step::WaitMenu: {
             Node* play = Child(gm->general.mainMenu, "PlayBtn");
             CameraController* cc = CameraController::instance;
-            if (!Active(gm->general.mainMenu) || !play || (cc && cc->curCamPos != CamPos::Play)) return;
+            if (!Active(gm->general.mainMenu) || !play || (cc && cc->curCamPos != CamPos::Play))
+                return;
             if (Tap(play)) {
                 Note(fmt::format("round {}: pressed Play on the main menu (level {})", round + 1,
                                  GameManager::GetHighestLevel()));
@@ -141,8 +144,9 @@ void Autoplay::Tick() {
                 Fail("the camera is not at the order station");
                 return;
             }
-            Note(fmt::format("  camera settled at the order station after {:.1f} s; in-level bar shown",
-                             (frame - stepStartFrame) / 60.0));
+            Note(fmt::format(
+                "  camera settled at the order station after {:.1f} s; in-level bar shown",
+                (frame - stepStartFrame) / 60.0));
             lineCards = linePresses = 0;
             pressesBefore = plusPresses;
             wrongBefore = wrongPresses;
@@ -158,22 +162,24 @@ void Autoplay::Tick() {
             }
             if (pendingCard) {  // check what the last plus did
                 for (auto& h : om->objItemConf)
-                    if (OrderItemConfig* o = h.Get(); o && o->refMenuItemConf.Get() == pendingCard) {
+                    if (OrderItemConfig* o = h.Get();
+                        o && o->refMenuItemConf.Get() == pendingCard) {
                         if (o->refMenuItemConf->myInfo.amount != pendingAmount) {
                             ++wrongPresses;
-                            Note(fmt::format("  a plus press did not count (amount {} instead of {})",
-                                             o->refMenuItemConf->myInfo.amount, pendingAmount));
+                            Note(fmt::format(
+                                "  a plus press did not count (amount {} instead of {})",
+                                o->refMenuItemConf->myInfo.amount, pendingAmount));
                         }
                     }
                 pendingCard = nullptr;
             }
             if (oh->orderComplete) {
                 ++ordersTaken;
-                Note(fmt::format("  order taken: {} dish line(s), {} plus press(es), {} wrong; "
-                                 "interaction {}",
-                                 oh->linesPresented, plusPresses - pressesBefore,
-                                 wrongPresses - wrongBefore,
-                                 InteractionHandler::AllowInteraction ? "on" : "off"));
+                Note(fmt::format(
+                    "  order taken: {} dish line(s), {} plus press(es), {} wrong; "
+                    "interaction {}",
+                    oh->linesPresented, plusPresses - pressesBefore, wrongPresses - wrongBefore,
+                    InteractionHandler::AllowInteraction ? "on" : "off"));
                 Enter(Step::OpenQuit);
                 return;
             }
@@ -244,14 +250,16 @@ void Autoplay::Tick() {
             }
             return;
         }
-        case Step::Finished: return;
+        case Step::Finished:
+            return;
     }
 }
 
 std::string Autoplay::Summary() const {
     std::string s = "autoplay:\n";
     for (const auto& l : log) s += "  " + l + "\n";
-    s += fmt::format("  {}: {} order(s) taken, {} dish line(s), {} plus press(es), {} wrong\n",
-                     failed ? "FAILED" : "done", ordersTaken, linesTaken, plusPresses, wrongPresses);
+    s +=
+        fmt::format("  {}: {} order(s) taken, {} dish line(s), {} plus press(es), {} wrong\n",
+                    failed ? "FAILED" : "done", ordersTaken, linesTaken, plusPresses, wrongPresses);
     return s;
 }

@@ -29,7 +29,15 @@ public:
     int wrongPresses = 0;
 
 private:
-    enum class Step { WaitMenu, WaitOrderStation, TakeOrder, OpenQuit, Leave, WaitMenuBack, Finished };
+    enum class Step {
+        WaitMenu,
+        WaitOrderStation,
+        TakeOrder,
+        OpenQuit,
+        Leave,
+        WaitMenuBack,
+        Finished
+    };
     void Note(std::string line);
     void Fail(const std::string& why);
     bool Tap(const Node* n);
@@ -45,7 +53,7 @@ private:
     int cooldown = 0;
     int lineCards = 0;
     int linePresses = 0;
-    int pressesBefore = 0;   // totals when the current order began
+    int pressesBefore = 0;  // totals when the current order began
     int wrongBefore = 0;
     int drags = 0;           // drags in a row without reaching the card
     int pendingAmount = -1;  // amount the last plus should have reached

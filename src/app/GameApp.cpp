@@ -16,9 +16,9 @@
 #include "engine/RenderFrame.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SdlMixerBackend.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/system/Application.h"
 #include "game/core/ContentLoader.h"
@@ -148,7 +148,9 @@ int RunWindowed(const AppOptions& o) {
         window->PollEvents(events);
         for (const WindowEvent& e : events) {
             switch (e.type) {
-                case WindowEvent::Quit: running = false; break;
+                case WindowEvent::Quit:
+                    running = false;
+                    break;
                 case WindowEvent::FocusLost:
                     if (focused) s.engine->SetPaused(true);
                     focused = false;
@@ -162,8 +164,12 @@ int RunWindowed(const AppOptions& o) {
                     if (renderer->SaveScreenshot(name)) std::printf("saved %s\n", name.c_str());
                     break;
                 }
-                case WindowEvent::ToggleStats: renderer->SetStatsOverlay(!renderer->StatsOverlay()); break;
-                default: ForwardWindowEvent(e); break;
+                case WindowEvent::ToggleStats:
+                    renderer->SetStatsOverlay(!renderer->StatsOverlay());
+                    break;
+                default:
+                    ForwardWindowEvent(e);
+                    break;
             }
         }
         if (bot) {
@@ -209,4 +215,6 @@ int RunWindowed(const AppOptions& o) {
 }
 }  // namespace
 
-int RunGame(const AppOptions& o) { return o.headless ? RunHeadless(o) : RunWindowed(o); }
+int RunGame(const AppOptions& o) {
+    return o.headless ? RunHeadless(o) : RunWindowed(o);
+}

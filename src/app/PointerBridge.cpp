@@ -22,11 +22,20 @@ void BackKey() {
 
 void ForwardWindowEvent(const WindowEvent& e) {
     switch (e.type) {
-        case WindowEvent::PointerDown: Input::InjectPointer(PointerPhase::Down, {e.x, e.y}); break;
-        case WindowEvent::PointerMove: Input::InjectPointer(PointerPhase::Move, {e.x, e.y}); break;
-        case WindowEvent::PointerUp: Input::InjectPointer(PointerPhase::Up, {e.x, e.y}); break;
-        case WindowEvent::Back: BackKey(); break;
-        default: break;
+        case WindowEvent::PointerDown:
+            Input::InjectPointer(PointerPhase::Down, {e.x, e.y});
+            break;
+        case WindowEvent::PointerMove:
+            Input::InjectPointer(PointerPhase::Move, {e.x, e.y});
+            break;
+        case WindowEvent::PointerUp:
+            Input::InjectPointer(PointerPhase::Up, {e.x, e.y});
+            break;
+        case WindowEvent::Back:
+            BackKey();
+            break;
+        default:
+            break;
     }
 }
 

@@ -20,7 +20,8 @@ public:
 
     // The cached asset, or the file read and parsed now; null and a message on failure
     // (failures are not cached, so a fixed file loads on the next try).
-    std::shared_ptr<const T> Load(const std::string& relative, std::string* error, const Parser& parse) {
+    std::shared_ptr<const T> Load(const std::string& relative, std::string* error,
+                                  const Parser& parse) {
         {
             std::lock_guard lock(mutex);
             if (auto it = items.find(relative); it != items.end()) return it->second;

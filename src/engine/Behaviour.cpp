@@ -5,7 +5,9 @@
 #include "engine/Registry.h"
 #include "engine/RoutineScheduler.h"
 
-bool BehaviourGone(const Behaviour* b) { return b->IsDestroying(); }
+bool BehaviourGone(const Behaviour* b) {
+    return b->IsDestroying();
+}
 
 Behaviour::~Behaviour() {
     // Normally the engine has delisted us already; this covers teardown paths.
@@ -36,6 +38,10 @@ RoutineRef Behaviour::StartRoutine(Routine routine) {
     return RoutineScheduler::Start(this, std::move(routine));
 }
 
-void Behaviour::StopRoutine(RoutineRef ref) { RoutineScheduler::Stop(routines, ref); }
+void Behaviour::StopRoutine(RoutineRef ref) {
+    RoutineScheduler::Stop(routines, ref);
+}
 
-void Behaviour::StopAllRoutines() { RoutineScheduler::CancelAll(routines); }
+void Behaviour::StopAllRoutines() {
+    RoutineScheduler::CancelAll(routines);
+}

@@ -94,9 +94,9 @@ private:
     bool enabledSelf = true;
     bool awoken = false;
     bool started = false;
-    bool live = false;          // between OnEnable and OnDisable
-    bool destroyed = false;     // OnDestroy has run
-    int updateSlot = -1;        // index in the engine's update list, -1 when not listed
+    bool live = false;       // between OnEnable and OnDisable
+    bool destroyed = false;  // OnDestroy has run
+    int updateSlot = -1;     // index in the engine's update list, -1 when not listed
     std::vector<RoutineState*> routines;
 };
 

@@ -131,11 +131,14 @@ void Engine::JoinPending() {
 }
 
 std::size_t Engine::LiveBehaviourCount() const {
-    return pending.size() + static_cast<std::size_t>(std::count_if(
-                                updateList.begin(), updateList.end(), [](Behaviour* b) { return b; }));
+    return pending.size() +
+           static_cast<std::size_t>(
+               std::count_if(updateList.begin(), updateList.end(), [](Behaviour* b) { return b; }));
 }
 
-std::size_t Engine::RoutineCount() const { return RoutineScheduler::Count(); }
+std::size_t Engine::RoutineCount() const {
+    return RoutineScheduler::Count();
+}
 
 // --- the frame -----------------------------------------------------------------------------
 

@@ -45,11 +45,10 @@ public:
 // ascending order (lower first in every phase).
 using SystemFactory = std::unique_ptr<EngineSystem> (*)();
 bool RegisterEngineSystem(int order, std::type_index type, SystemFactory factory);
-#define CARHOP_REGISTER_SYSTEM(Type, Order)                                                   \
-    static const bool Type##_system_registered = RegisterEngineSystem(                         \
-        Order, std::type_index(typeid(Type)), []() -> std::unique_ptr<EngineSystem> {          \
-            return std::make_unique<Type>();                                                   \
-        })
+#define CARHOP_REGISTER_SYSTEM(Type, Order)                            \
+    static const bool Type##_system_registered = RegisterEngineSystem( \
+        Order, std::type_index(typeid(Type)),                          \
+        []() -> std::unique_ptr<EngineSystem> { return std::make_unique<Type>(); })
 
 class Engine {
 public:
@@ -108,9 +107,9 @@ private:
     friend class Behaviour;
     friend class Node;
     friend class Scene;
-    void Enlist(Behaviour* b);   // becomes live: OnEnable, joins next frame
-    void Delist(Behaviour* b);   // stops being live: routines cancelled, OnDisable
-    void Unlist(Behaviour* b);   // drops from the lists without any call (teardown)
+    void Enlist(Behaviour* b);  // becomes live: OnEnable, joins next frame
+    void Delist(Behaviour* b);  // stops being live: routines cancelled, OnDisable
+    void Unlist(Behaviour* b);  // drops from the lists without any call (teardown)
     void DestroyNow(Object* object);
     void DestroyNodeNow(Node* node);
     void RunDestroys();

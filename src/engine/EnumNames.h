@@ -12,7 +12,7 @@ struct EnumNames {
     static constexpr bool defined = false;
 };
 
-#define CARHOP_ENUM_NAMES(E, ...)                                                   \
+#define CARHOP_ENUM_NAMES(E, ...)                                                    \
     template <>                                                                      \
     struct EnumNames<E> {                                                            \
         static constexpr bool defined = true;                                        \

@@ -20,7 +20,9 @@
 #include "engine/Registry.h"
 
 template <class S>
-concept Describable = requires(Fields<S>& f) { S::Describe(f); };
+concept Describable = requires(Fields<S>& f) {
+    S::Describe(f);
+};
 
 namespace fieldio {
 // Parses "#rrggbb" or "#rrggbbaa"; false when malformed.
@@ -59,7 +61,8 @@ void ReadObject(const nlohmann::json& j, S& out, LoadContext& ctx, const char* t
     for (const auto& e : f.entries) {
         auto it = j.find(e.name);
         if (it == j.end()) {
-            if (e.required) ctx.FailMessage(std::string("missing field '") + e.name + "' of " + typeName);
+            if (e.required)
+                ctx.FailMessage(std::string("missing field '") + e.name + "' of " + typeName);
             continue;
         }
         LoadContext::Scope scope(ctx, e.name);
@@ -122,7 +125,8 @@ void Read(const nlohmann::json& j, V& out, LoadContext& ctx) {
         }
     } else if constexpr (std::is_same_v<V, glm::vec4>) {
         if (j.is_string()) {
-            if (!ParseHexColor(j.get<std::string>(), out)) ctx.Fail("a colour \"#rrggbb\" or \"#rrggbbaa\"", j);
+            if (!ParseHexColor(j.get<std::string>(), out))
+                ctx.Fail("a colour \"#rrggbb\" or \"#rrggbbaa\"", j);
             return;
         }
         if (!j.is_array() || (j.size() != 3 && j.size() != 4))
@@ -157,7 +161,8 @@ void Read(const nlohmann::json& j, V& out, LoadContext& ctx) {
         Node* holder = ctx.holder;
         ctx.fixups.push_back([target, scene, holder, at, file, pathText] {
             Node* n = LoadContext::ResolveNode(scene, holder, pathText);
-            if (!n) throw ContentError(file + ": at " + at + ": no node at path '" + pathText + "'");
+            if (!n)
+                throw ContentError(file + ": at " + at + ": no node at path '" + pathText + "'");
             U* comp = n->GetComponent<U>();
             if (!comp)
                 throw ContentError(file + ": at " + at + ": node '" + pathText + "' has no " +
@@ -199,7 +204,8 @@ A ArgAs(const MethodArg& arg) {
         if (auto* s = std::get_if<std::string>(&arg)) return *s;
         return std::string();
     } else {
-        static_assert(sizeof(D) == 0, "methods callable from content take bool, int, float, enum or string");
+        static_assert(sizeof(D) == 0,
+                      "methods callable from content take bool, int, float, enum or string");
     }
 }
 }  // namespace fieldio
@@ -216,7 +222,8 @@ Fields<T>& Fields<T>::Field(const char* name, M T::*member, bool required) {
 template <class T>
 Fields<T>& Fields<T>::Method(const char* name, void (T::*fn)()) {
     if constexpr (std::is_base_of_v<Behaviour, T>)
-        methods.push_back({name, [fn](Behaviour& b, const MethodArg&) { (static_cast<T&>(b).*fn)(); }});
+        methods.push_back(
+            {name, [fn](Behaviour& b, const MethodArg&) { (static_cast<T&>(b).*fn)(); }});
     return *this;
 }
 
@@ -240,10 +247,10 @@ bool RegisterComponent(const char* name) {
     if constexpr (Describable<T>) T::Describe(f);
     for (auto& e : f.entries) {
         auto read = e.read;
-        t.fields.push_back({e.name, e.required,
-                            [read](Behaviour& b, const nlohmann::json& j, LoadContext& ctx) {
-                                read(static_cast<T&>(b), j, ctx);
-                            }});
+        t.fields.push_back(
+            {e.name, e.required, [read](Behaviour& b, const nlohmann::json& j, LoadContext& ctx) {
+                 read(static_cast<T&>(b), j, ctx);
+             }});
     }
     t.methods = std::move(f.methods);
     ComponentRegistry::Add(std::move(t));

@@ -36,7 +36,9 @@ int FromName(std::string_view name) {
     return -1;
 }
 
-std::string Name(int layer) { return layer >= 0 && layer < 32 ? names()[layer] : std::string(); }
+std::string Name(int layer) {
+    return layer >= 0 && layer < 32 ? names()[layer] : std::string();
+}
 
 std::uint32_t Mask(std::initializer_list<std::string_view> list) {
     std::uint32_t m = 0;

@@ -26,14 +26,16 @@ public:
 class LoadContext {
 public:
     std::string file;
-    Scene* scene = nullptr;  // where absolute paths are looked up
-    Node* holder = nullptr;  // the node whose fields are being read
+    Scene* scene = nullptr;         // where absolute paths are looked up
+    Node* holder = nullptr;         // the node whose fields are being read
     std::vector<std::string> path;  // JSON path segments
     std::vector<std::function<void()>> fixups;
 
     struct Scope {
         LoadContext& ctx;
-        Scope(LoadContext& c, std::string segment) : ctx(c) { ctx.path.push_back(std::move(segment)); }
+        Scope(LoadContext& c, std::string segment) : ctx(c) {
+            ctx.path.push_back(std::move(segment));
+        }
         ~Scope() { ctx.path.pop_back(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;

@@ -16,26 +16,46 @@ bool& ConsoleEnabled() {
 }  // namespace
 
 namespace Log {
-void Info(std::string_view msg) { Write(LogLevel::Info, msg); }
-void Warning(std::string_view msg) { Write(LogLevel::Warning, msg); }
-void Error(std::string_view msg) { Write(LogLevel::Error, msg); }
-void SetConsoleEnabled(bool enabled) { ConsoleEnabled() = enabled; }
+void Info(std::string_view msg) {
+    Write(LogLevel::Info, msg);
+}
+void Warning(std::string_view msg) {
+    Write(LogLevel::Warning, msg);
+}
+void Error(std::string_view msg) {
+    Write(LogLevel::Error, msg);
+}
+void SetConsoleEnabled(bool enabled) {
+    ConsoleEnabled() = enabled;
+}
 
 void Write(LogLevel level, std::string_view msg) {
     for (LogCapture* c : Captures()) c->lines.push_back({level, std::string(msg)});
     if (!ConsoleEnabled()) return;
     switch (level) {
-        case LogLevel::Info: spdlog::info("{}", msg); break;
-        case LogLevel::Warning: spdlog::warn("{}", msg); break;
-        case LogLevel::Error: spdlog::error("{}", msg); break;
+        case LogLevel::Info:
+            spdlog::info("{}", msg);
+            break;
+        case LogLevel::Warning:
+            spdlog::warn("{}", msg);
+            break;
+        case LogLevel::Error:
+            spdlog::error("{}", msg);
+            break;
     }
 }
 }  // namespace Log
 
-LogCapture::LogCapture() { Captures().push_back(this); }
-LogCapture::~LogCapture() { std::erase(Captures(), this); }
+LogCapture::LogCapture() {
+    Captures().push_back(this);
+}
+LogCapture::~LogCapture() {
+    std::erase(Captures(), this);
+}
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 int LogCapture::Count(std::string_view text) const {
     return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) {
@@ -44,6 +64,6 @@ int LogCapture::Count(std::string_view text) const {
 }
 
 int LogCapture::ErrorCount() const {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                           [](const LogLine& l) { return l.level == LogLevel::Error; }));
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [](const LogLine& l) { return l.level == LogLevel::Error; }));
 }

@@ -138,9 +138,9 @@ void Node::SetActive(bool value) {
 }
 
 void Node::UpdateActiveInHierarchy() {
-    const bool parentActive = parentNode ? parentNode->activeInTree
-                                         : (ownerScene && ownerScene->isActivated() &&
-                                            ownerScene->Root() == this);
+    const bool parentActive =
+        parentNode ? parentNode->activeInTree
+                   : (ownerScene && ownerScene->isActivated() && ownerScene->Root() == this);
     const bool now = activeFlag && parentActive && !IsDestroying();
     if (now == activeInTree) return;
     activeInTree = now;
@@ -227,12 +227,16 @@ void Node::SetLocalRotation(const glm::quat& q) {
     localRot = glm::normalize(q);
     MarkDirty();
 }
-void Node::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(glm::quat(glm::radians(d))); }
+void Node::SetLocalEulerAngles(const glm::vec3& d) {
+    SetLocalRotation(glm::quat(glm::radians(d)));
+}
 void Node::SetLocalScale(const glm::vec3& s) {
     localScl = s;
     MarkDirty();
 }
-glm::vec3 Node::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRot)); }
+glm::vec3 Node::localEulerAngles() const {
+    return glm::degrees(glm::eulerAngles(localRot));
+}
 
 const glm::mat4& Node::WorldMatrix() const {
     if (worldDirty) {
@@ -244,13 +248,17 @@ const glm::mat4& Node::WorldMatrix() const {
     return world;
 }
 
-glm::vec3 Node::position() const { return glm::vec3(WorldMatrix()[3]); }
+glm::vec3 Node::position() const {
+    return glm::vec3(WorldMatrix()[3]);
+}
 
 glm::quat Node::rotation() const {
     return parentNode ? glm::normalize(parentNode->rotation() * localRot) : localRot;
 }
 
-glm::vec3 Node::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
+glm::vec3 Node::eulerAngles() const {
+    return glm::degrees(glm::eulerAngles(rotation()));
+}
 
 glm::vec3 Node::lossyScale() const {
     return parentNode ? parentNode->lossyScale() * localScl : localScl;
@@ -270,7 +278,9 @@ void Node::SetRotation(const glm::quat& q) {
         SetLocalRotation(q);
 }
 
-void Node::SetEulerAngles(const glm::vec3& d) { SetRotation(glm::quat(glm::radians(d))); }
+void Node::SetEulerAngles(const glm::vec3& d) {
+    SetRotation(glm::quat(glm::radians(d)));
+}
 
 glm::vec3 Node::TransformPoint(const glm::vec3& p) const {
     return glm::vec3(WorldMatrix() * glm::vec4(p, 1.0f));
@@ -278,8 +288,18 @@ glm::vec3 Node::TransformPoint(const glm::vec3& p) const {
 glm::vec3 Node::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(glm::inverse(WorldMatrix()) * glm::vec4(p, 1.0f));
 }
-glm::vec3 Node::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
-glm::vec3 Node::forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Node::up() const { return rotation() * glm::vec3(0, 1, 0); }
-glm::vec3 Node::right() const { return rotation() * glm::vec3(1, 0, 0); }
-void Node::Rotate(const glm::vec3& e) { SetLocalRotation(localRot * glm::quat(glm::radians(e))); }
+glm::vec3 Node::TransformDirection(const glm::vec3& d) const {
+    return rotation() * d;
+}
+glm::vec3 Node::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Node::up() const {
+    return rotation() * glm::vec3(0, 1, 0);
+}
+glm::vec3 Node::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
+void Node::Rotate(const glm::vec3& e) {
+    SetLocalRotation(localRot * glm::quat(glm::radians(e)));
+}

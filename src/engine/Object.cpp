@@ -49,4 +49,6 @@ Object* Object::Resolve(ObjectId id) {
     return s.generation == id.generation ? s.object : nullptr;
 }
 
-std::size_t Object::LiveCount() { return table().live; }
+std::size_t Object::LiveCount() {
+    return table().live;
+}

@@ -39,9 +39,15 @@ CARHOP_ENUM_NAMES(FillMethod, {{"None", FillMethod::None},
                                {"Radial360", FillMethod::Radial360}});
 
 enum class TextAlign : std::uint8_t {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 CARHOP_ENUM_NAMES(TextAlign, {{"UpperLeft", TextAlign::UpperLeft},
@@ -58,17 +64,17 @@ CARHOP_ENUM_NAMES(TextAlign, {{"UpperLeft", TextAlign::UpperLeft},
 // origin at the top-left corner, x to the right and y down.
 struct UIDraw {
     UIDrawKind kind = UIDrawKind::Rect;
-    glm::vec4 rect{0.0f};        // x, y, width, height
+    glm::vec4 rect{0.0f};                      // x, y, width, height
     glm::vec4 clip{0.0f, 0.0f, -1.0f, -1.0f};  // x, y, width, height; width < 0: no clipping
     glm::vec4 color{1.0f};
-    float cornerRadius = 0.0f;   // pixels, rects only
+    float cornerRadius = 0.0f;  // pixels, rects only
     FillMethod fill = FillMethod::None;
-    float fillAmount = 1.0f;     // 0..1
-    bool fillClockwise = true;   // radial fill direction
-    int fillOrigin = 0;          // horizontal: 0 left, 1 right; radial: 0 bottom,1 right,2 top,3 left
-    std::string icon;            // rects: icon name from the atlas, empty for solid colour
-    std::string text;            // text only
-    float fontSize = 32.0f;      // pixels
+    float fillAmount = 1.0f;    // 0..1
+    bool fillClockwise = true;  // radial fill direction
+    int fillOrigin = 0;      // horizontal: 0 left, 1 right; radial: 0 bottom,1 right,2 top,3 left
+    std::string icon;        // rects: icon name from the atlas, empty for solid colour
+    std::string text;        // text only
+    float fontSize = 32.0f;  // pixels
     TextAlign align = TextAlign::MiddleCenter;
     bool wrap = true;
     bool bold = false;
@@ -86,7 +92,7 @@ struct CameraView {
 };
 
 struct RenderFrame {
-    int width = 540;   // window pixels
+    int width = 540;  // window pixels
     int height = 960;
     CameraView camera;
     glm::vec3 lightDirection{-0.4f, -1.0f, -0.3f};  // direction the light travels

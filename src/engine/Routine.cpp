@@ -112,13 +112,20 @@ bool Ready(RoutineState* st, bool endOfFrame) {
     if (Time::frameCount <= st->suspendFrame) return false;
     constexpr double kEpsilon = 1e-6;  // frame times summed in floating point
     switch (p.waitKind) {
-        case WaitKind::Scaled: return Time::time + kEpsilon >= p.resumeAt;
-        case WaitKind::Realtime: return Time::unscaledTime + kEpsilon >= p.resumeAt;
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Until: return p.predicate(p.predicateContext);
-        case WaitKind::Routine: return !RoutineRef{p.waitRoutine, p.waitGeneration}.IsRunning();
-        case WaitKind::None: return true;
-        case WaitKind::EndOfFrame: return false;
+        case WaitKind::Scaled:
+            return Time::time + kEpsilon >= p.resumeAt;
+        case WaitKind::Realtime:
+            return Time::unscaledTime + kEpsilon >= p.resumeAt;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Until:
+            return p.predicate(p.predicateContext);
+        case WaitKind::Routine:
+            return !RoutineRef{p.waitRoutine, p.waitGeneration}.IsRunning();
+        case WaitKind::None:
+            return true;
+        case WaitKind::EndOfFrame:
+            return false;
     }
     return true;
 }
@@ -143,7 +150,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
         list.pop_back();
         return p;
     }
-    return ::operator new(cls * kClassBytes);
+    return ::operator new(cls* kClassBytes);
 }
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
@@ -229,7 +236,8 @@ void RunPhase(bool endOfFrame) {
     }
     if (s.holes) {
         std::erase(s.active, nullptr);
-        for (std::size_t i = 0; i < s.active.size(); ++i) s.active[i]->activeIndex = static_cast<int>(i);
+        for (std::size_t i = 0; i < s.active.size(); ++i)
+            s.active[i]->activeIndex = static_cast<int>(i);
         s.holes = false;
     }
 }

@@ -19,7 +19,15 @@
 class Behaviour;
 struct RoutineState;
 
-enum class WaitKind : std::uint8_t { None, Scaled, Realtime, NextFrame, EndOfFrame, Until, Routine };
+enum class WaitKind : std::uint8_t {
+    None,
+    Scaled,
+    Realtime,
+    NextFrame,
+    EndOfFrame,
+    Until,
+    Routine
+};
 
 // The coroutine type. Hold it only long enough to pass it to StartRoutine.
 class Routine {
@@ -92,7 +100,9 @@ struct UntilAwaiter {
         auto& p = h.promise();
         p.waitKind = WaitKind::Until;
         p.predicateContext = this;
-        p.predicate = [](void* ctx) -> bool { return static_cast<UntilAwaiter*>(ctx)->predicate(); };
+        p.predicate = [](void* ctx) -> bool {
+            return static_cast<UntilAwaiter*>(ctx)->predicate();
+        };
     }
     void await_resume() const noexcept {}
 };
@@ -110,17 +120,27 @@ struct RoutineAwaiter {
 }  // namespace detail
 
 // Waits this many seconds of scaled time (frozen while Time::timeScale is 0).
-inline detail::WaitAwaiter Wait(float seconds) { return {WaitKind::Scaled, seconds}; }
+inline detail::WaitAwaiter Wait(float seconds) {
+    return {WaitKind::Scaled, seconds};
+}
 // Waits this many seconds of real time, whatever the time scale.
-inline detail::WaitAwaiter WaitRealtime(float seconds) { return {WaitKind::Realtime, seconds}; }
+inline detail::WaitAwaiter WaitRealtime(float seconds) {
+    return {WaitKind::Realtime, seconds};
+}
 // Resumes in the next frame, after Update.
-inline detail::WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0.0}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0.0};
+}
 // Resumes at the end of this frame, after animation and LateUpdate.
-inline detail::WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0.0}; }
+inline detail::WaitAwaiter EndOfFrame() {
+    return {WaitKind::EndOfFrame, 0.0};
+}
 // Resumes in the first later frame in which the predicate holds; tested once per frame.
 template <class F>
 detail::UntilAwaiter<F> WaitUntil(F predicate) {
     return {std::move(predicate)};
 }
 // `co_await WaitFor(StartRoutine(...))` waits until that routine has ended.
-inline detail::RoutineAwaiter WaitFor(RoutineRef ref) { return {ref}; }
+inline detail::RoutineAwaiter WaitFor(RoutineRef ref) {
+    return {ref};
+}

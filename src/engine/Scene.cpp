@@ -2,7 +2,8 @@
 
 #include "engine/Engine.h"
 
-Scene::Scene(std::string name) : sceneName(std::move(name)), root(std::make_unique<Node>("<root>")) {
+Scene::Scene(std::string name)
+    : sceneName(std::move(name)), root(std::make_unique<Node>("<root>")) {
     root->ownerScene = this;
 }
 

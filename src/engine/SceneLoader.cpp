@@ -33,12 +33,18 @@ std::string LoadContext::Describe(const json& value) {
     std::string text = value.dump();
     if (text.size() > 60) text = text.substr(0, 57) + "...";
     switch (value.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::object: return "an object " + text;
-        case json::value_t::array: return "an array " + text;
-        case json::value_t::string: return "the string " + text;
-        case json::value_t::boolean: return "the boolean " + text;
-        default: return "the number " + text;
+        case json::value_t::null:
+            return "null";
+        case json::value_t::object:
+            return "an object " + text;
+        case json::value_t::array:
+            return "an array " + text;
+        case json::value_t::string:
+            return "the string " + text;
+        case json::value_t::boolean:
+            return "the boolean " + text;
+        default:
+            return "the number " + text;
     }
 }
 
@@ -61,7 +67,8 @@ void LoadContext::FailMessage(const std::string& message) const {
 }
 
 Node* LoadContext::ResolveNode(Scene* scene, Node* holder, const std::string& nodePath) {
-    if (!nodePath.empty() && nodePath.front() == '/') return scene ? scene->Find(nodePath) : nullptr;
+    if (!nodePath.empty() && nodePath.front() == '/')
+        return scene ? scene->Find(nodePath) : nullptr;
     return holder ? holder->Find(nodePath) : nullptr;
 }
 
@@ -80,10 +87,14 @@ bool ParseHexColor(const std::string& text, glm::vec4& out) {
         for (std::size_t k = i; k < i + 2; ++k) {
             const char ch = text[k];
             v *= 16;
-            if (ch >= '0' && ch <= '9') v += static_cast<unsigned>(ch - '0');
-            else if (ch >= 'a' && ch <= 'f') v += static_cast<unsigned>(ch - 'a' + 10);
-            else if (ch >= 'A' && ch <= 'F') v += static_cast<unsigned>(ch - 'A' + 10);
-            else return false;
+            if (ch >= '0' && ch <= '9')
+                v += static_cast<unsigned>(ch - '0');
+            else if (ch >= 'a' && ch <= 'f')
+                v += static_cast<unsigned>(ch - 'a' + 10);
+            else if (ch >= 'A' && ch <= 'F')
+                v += static_cast<unsigned>(ch - 'A' + 10);
+            else
+                return false;
         }
         c = static_cast<float>(v) / 255.0f;
         return true;
@@ -227,7 +238,9 @@ void SetRoot(std::string dir) {
     rootDir() = std::move(dir);
     ClearTemplateCache();
 }
-const std::string& Root() { return rootDir(); }
+const std::string& Root() {
+    return rootDir();
+}
 std::string PathOf(const std::string& relative) {
     if (!relative.empty() && relative.front() == '/') return relative;
     return rootDir() + "/" + relative;
@@ -258,7 +271,9 @@ std::shared_ptr<const NodeSource> LoadTemplate(const std::string& relative, std:
     auto doc = ParseFile(relative, error);
     if (!doc) return nullptr;
     if (!doc->is_object()) {
-        if (error) *error = relative + ": at /: expected a node object, found " + LoadContext::Describe(*doc);
+        if (error)
+            *error =
+                relative + ": at /: expected a node object, found " + LoadContext::Describe(*doc);
         return nullptr;
     }
     auto src = std::make_shared<const NodeSource>(NodeSource{doc, relative});
@@ -282,11 +297,11 @@ std::shared_ptr<const json> Alias(const std::shared_ptr<const json>& doc, const 
 
 MeshShape ShapeFromName(const std::string& s, LoadContext& ctx, const json& j) {
     static const std::pair<const char*, MeshShape> names[] = {
-        {"box", MeshShape::Box},         {"roundedbox", MeshShape::RoundedBox},
+        {"box", MeshShape::Box},           {"roundedbox", MeshShape::RoundedBox},
         {"cylinder", MeshShape::Cylinder}, {"cone", MeshShape::Cone},
-        {"sphere", MeshShape::Sphere},   {"torus", MeshShape::Torus},
-        {"capsule", MeshShape::Capsule}, {"plane", MeshShape::Plane},
-        {"quad", MeshShape::Quad},       {"none", MeshShape::None}};
+        {"sphere", MeshShape::Sphere},     {"torus", MeshShape::Torus},
+        {"capsule", MeshShape::Capsule},   {"plane", MeshShape::Plane},
+        {"quad", MeshShape::Quad},         {"none", MeshShape::None}};
     for (auto& [n, v] : names)
         if (s == n) return v;
     ctx.Fail("a shape (box, roundedbox, cylinder, cone, sphere, torus, capsule, plane, quad)", j);
@@ -330,8 +345,9 @@ std::unique_ptr<Node> BuildNodeTree(const std::shared_ptr<const json>& docPtr, c
 
 void ApplyNodeKeys(const std::shared_ptr<const json>& docPtr, const json& d, Node& node,
                    LoadContext& ctx, int depth) {
-    static const char* known[] = {"name", "active", "tag", "layer", "position", "rotation",
-                                  "scale", "mesh", "components", "children", "template"};
+    static const char* known[] = {"name",       "active",   "tag",     "layer",
+                                  "position",   "rotation", "scale",   "mesh",
+                                  "components", "children", "template"};
     for (auto it = d.begin(); it != d.end(); ++it) {
         bool ok = false;
         for (const char* k : known) ok = ok || it.key() == k;
@@ -425,7 +441,8 @@ void ApplyNodeKeys(const std::shared_ptr<const json>& docPtr, const json& d, Nod
 
 std::unique_ptr<Node> BuildNodeTree(const std::shared_ptr<const json>& docPtr, const json& d,
                                     LoadContext& ctx, int depth) {
-    if (depth > 64) ctx.FailMessage("nodes nested deeper than 64 levels (a template that includes itself?)");
+    if (depth > 64)
+        ctx.FailMessage("nodes nested deeper than 64 levels (a template that includes itself?)");
     if (!d.is_object()) ctx.Fail("a node object", d);
     std::unique_ptr<Node> node;
     if (auto t = d.find("template"); t != d.end()) {
@@ -497,7 +514,8 @@ Scene* BuildScene(Engine& engine, const json& doc, const std::string& file, std:
             for (auto& n : names) Layers::FromName(n);
         }
         auto nodes = doc.find("nodes");
-        if (nodes == doc.end() || !nodes->is_array()) ctx.FailMessage("a scene needs \"nodes\" (an array)");
+        if (nodes == doc.end() || !nodes->is_array())
+            ctx.FailMessage("a scene needs \"nodes\" (an array)");
         scene = &engine.CreateScene(name);
         ctx.scene = scene;
         // Nodes keep descriptions of themselves for copying; share one copy of the file.
@@ -569,7 +587,8 @@ Node* Instantiate(const Node* original, Node* parent) {
         return nullptr;
     }
     if (!original->source) {
-        Log::Error("Instantiate: '" + original->name + "' was not built from content and cannot be copied");
+        Log::Error("Instantiate: '" + original->name +
+                   "' was not built from content and cannot be copied");
         return nullptr;
     }
     std::string error;

@@ -20,7 +20,6 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-
 class Engine;
 class Node;
 class Scene;

@@ -11,7 +11,9 @@ std::unique_ptr<Clock>& SharedSlot() {
 }
 }  // namespace
 
-Clock& Clock::Shared() { return *SharedSlot(); }
+Clock& Clock::Shared() {
+    return *SharedSlot();
+}
 
 std::unique_ptr<Clock> Clock::SetShared(std::unique_ptr<Clock> next) {
     std::unique_ptr<Clock> old = std::move(SharedSlot());
@@ -19,7 +21,9 @@ std::unique_ptr<Clock> Clock::SetShared(std::unique_ptr<Clock> next) {
     return old;
 }
 
-std::int64_t SystemClock::Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t SystemClock::Now() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 std::string Clock::ShortDate(std::int64_t unixSeconds) {
     std::time_t t = static_cast<std::time_t>(unixSeconds);

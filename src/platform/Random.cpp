@@ -9,7 +9,9 @@ std::unique_ptr<Random>& SharedSlot() {
 }
 }  // namespace
 
-Random& Random::Shared() { return *SharedSlot(); }
+Random& Random::Shared() {
+    return *SharedSlot();
+}
 
 std::unique_ptr<Random> Random::SetShared(std::unique_ptr<Random> next) {
     std::unique_ptr<Random> old = std::move(SharedSlot());
@@ -17,7 +19,9 @@ std::unique_ptr<Random> Random::SetShared(std::unique_ptr<Random> next) {
     return old;
 }
 
-void Random::Seed(std::uint64_t seed) { SetShared(std::make_unique<SeededRandom>(seed)); }
+void Random::Seed(std::uint64_t seed) {
+    SetShared(std::make_unique<SeededRandom>(seed));
+}
 
 float SeededRandom::Value() {
     // 24 bits over 2^24 - 1 so that both 0 and 1 are reachable and every step is exact in float.

@@ -103,8 +103,11 @@ std::shared_ptr<const AnimationClip> AnimationClip::Parse(const json& doc, const
                                       [&](LoadContext& ctx) { return Read(doc, ctx); });
 }
 
-std::shared_ptr<const AnimationClip> AnimationClip::Load(const std::string& relative, std::string* error) {
+std::shared_ptr<const AnimationClip> AnimationClip::Load(const std::string& relative,
+                                                         std::string* error) {
     return Cache().Load(relative, error, &AnimationClip::Parse);
 }
 
-void AnimationClip::ClearCache() { Cache().Clear(); }
+void AnimationClip::ClearCache() {
+    Cache().Clear();
+}

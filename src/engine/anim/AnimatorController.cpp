@@ -251,8 +251,11 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
     });
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& relative, std::string* error) {
+std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& relative,
+                                                                   std::string* error) {
     return Cache().Load(relative, error, &AnimatorController::Parse);
 }
 
-void AnimatorController::ClearCache() { Cache().Clear(); }
+void AnimatorController::ClearCache() {
+    Cache().Clear();
+}

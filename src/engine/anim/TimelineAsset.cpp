@@ -168,8 +168,11 @@ std::shared_ptr<const TimelineAsset> TimelineAsset::Parse(const json& doc, const
     });
 }
 
-std::shared_ptr<const TimelineAsset> TimelineAsset::Load(const std::string& relative, std::string* error) {
+std::shared_ptr<const TimelineAsset> TimelineAsset::Load(const std::string& relative,
+                                                         std::string* error) {
     return Cache().Load(relative, error, &TimelineAsset::Parse);
 }
 
-void TimelineAsset::ClearCache() { Cache().Clear(); }
+void TimelineAsset::ClearCache() {
+    Cache().Clear();
+}

@@ -68,10 +68,10 @@ void GridLayoutGroup::Arrange() {
         }
         rt->anchorMin = rt->anchorMax = {0.0f, 1.0f};
         rt->sizeDelta = cellSize;
-        rt->anchoredPosition = {left + static_cast<float>(col) * (cellSize.x + spacing.x) +
-                                    rt->pivot.x * cellSize.x,
-                                -(padding.z + static_cast<float>(row) * (cellSize.y + spacing.y)) -
-                                    (1.0f - rt->pivot.y) * cellSize.y};
+        rt->anchoredPosition = {
+            left + static_cast<float>(col) * (cellSize.x + spacing.x) + rt->pivot.x * cellSize.x,
+            -(padding.z + static_cast<float>(row) * (cellSize.y + spacing.y)) -
+                (1.0f - rt->pivot.y) * cellSize.y};
     }
     if (!fitHeight) return;
     const int rows = (placed + cols - 1) / cols;

@@ -5,7 +5,6 @@
 
 #include "engine/FieldsImpl.h"
 
-
 void Image::Describe(Fields<Image>& f) {
     DescribeGraphic(f);
     f.Field("icon", &Image::icon)

@@ -2,7 +2,6 @@
 
 #include "engine/FieldsImpl.h"
 
-
 void Text::Describe(Fields<Text>& f) {
     DescribeGraphic(f);
     f.Field("text", &Text::text)

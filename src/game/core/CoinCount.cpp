@@ -8,7 +8,9 @@
 void CoinCount::Describe(Fields<CoinCount>&) {}
 CARHOP_REGISTER_COMPONENT(CoinCount);
 
-void CoinCount::Awake() { updateCount = true; }
+void CoinCount::Awake() {
+    updateCount = true;
+}
 
 void CoinCount::Update() {
     if (!updateCount) return;

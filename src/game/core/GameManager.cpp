@@ -81,7 +81,9 @@ void GameManager::Awake() {
     SetLevelBar();
 }
 
-void GameManager::Start() { GameInitialize(); }
+void GameManager::Start() {
+    GameInitialize();
+}
 
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -96,7 +98,8 @@ void GameManager::GameInitialize() {
 
 Routine GameManager::ShowAppOpenAtStart() {
     ++appOpenRequests;
-    Log::Info(fmt::format("App-open ad due at start {}", Prefs::Shared().GetInt("GameInitialize", 0)));
+    Log::Info(
+        fmt::format("App-open ad due at start {}", Prefs::Shared().GetInt("GameInitialize", 0)));
     co_return;
 }
 
@@ -107,7 +110,8 @@ void GameManager::SetLevelBar() {
     levelsTillNext = nextDishLevel - lastDishLevel;
     levelsToNext = hul - lastDishLevel;
     if (Text* t = curLevelTxt.Get()) t->SetText(std::to_string(hul));
-    if (Text* t = nextDishLevelTxt.Get()) t->SetText(fmt::format("{}/{}", levelsToNext, levelsTillNext));
+    if (Text* t = nextDishLevelTxt.Get())
+        t->SetText(fmt::format("{}/{}", levelsToNext, levelsTillNext));
 }
 
 void GameManager::PlayBtnPressed() {
@@ -123,7 +127,8 @@ void GameManager::PlayBtnPressed() {
         const Level* last = &gameData.allLevels.front();
         for (const Level& l : gameData.allLevels)
             if (l.levelID > last->levelID) last = &l;
-        Log::Error(fmt::format("No level {} in the level list; starting level {}", curLevel, last->levelID));
+        Log::Error(fmt::format("No level {} in the level list; starting level {}", curLevel,
+                               last->levelID));
         found = last;
         curLevel = last->levelID;
     }
@@ -193,9 +198,13 @@ Routine GameManager::GoBackTOMM(bool leave) {
     if (OrderMachine::instance) OrderMachine::instance->DisableMenuScreen(true);
 }
 
-void GameManager::BlackLayerClicked() { TutorialManager::showNext = true; }
+void GameManager::BlackLayerClicked() {
+    TutorialManager::showNext = true;
+}
 
-void GameManager::SetMainMenu(bool val) { Show(general.mainMenu, val); }
+void GameManager::SetMainMenu(bool val) {
+    Show(general.mainMenu, val);
+}
 
 void GameManager::SetBackPanel(bool val) {
     Show(general.backPanel, val);

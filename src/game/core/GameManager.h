@@ -82,9 +82,13 @@ public:
     static void SetDishPurchaseData(std::string_view s, DishCode c) {
         GameProgress::SetDishPurchaseData(s, c);
     }
-    std::vector<int> GetUnlockedVarIDs(DishCode c) const { return GameProgress::GetUnlockedVarIDs(c); }
+    std::vector<int> GetUnlockedVarIDs(DishCode c) const {
+        return GameProgress::GetUnlockedVarIDs(c);
+    }
     const DishData* GetDishData(DishCode c) const { return GameProgress::GetDishData(c); }
-    const std::vector<VData>* GetDishVariants(DishCode c) const { return GameProgress::GetDishVariants(c); }
+    const std::vector<VData>* GetDishVariants(DishCode c) const {
+        return GameProgress::GetDishVariants(c);
+    }
     const std::vector<IngData>* GetDishIngredients(DishCode c) const {
         return GameProgress::GetDishIngredients(c);
     }

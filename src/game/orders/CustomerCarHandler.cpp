@@ -19,7 +19,8 @@ void CustomerCarHandler::Describe(Fields<CustomerCarHandler>& f) {
 CARHOP_REGISTER_COMPONENT(CustomerCarHandler);
 
 void CustomerCarHandler::OnEnable() {
-    if (AudioController::Instance) AudioController::Instance->PlaySfxSound(Sound::CarComming, node());
+    if (AudioController::Instance)
+        AudioController::Instance->PlaySfxSound(Sound::CarComming, node());
     EnableRandCustomer();
     SetCarColor();
     WheelSpin::spin = true;
@@ -57,7 +58,9 @@ void CustomerCarHandler::SetCarColor() {
         if (Node* n = h.Get()) n->mesh.color = randColor;
 }
 
-void CustomerCarHandler::SetTyreSpin() { WheelSpin::spin = true; }
+void CustomerCarHandler::SetTyreSpin() {
+    WheelSpin::spin = true;
+}
 
 void CustomerCarHandler::StopTyreSpin() {
     if (AudioController::Instance) AudioController::Instance->PlaySfxSound(Sound::CarBreak, node());

@@ -32,7 +32,9 @@ void MenuItemConfig::OnEnable() {
     CheckDishAmount.Add(this, [this] { DisableBtns(); });
 }
 
-void MenuItemConfig::OnDisable() { CheckDishAmount.Remove(this); }
+void MenuItemConfig::OnDisable() {
+    CheckDishAmount.Remove(this);
+}
 
 void MenuItemConfig::SetDisplayMenu(bool isUnlocked, const std::string& name,
                                     const std::string& dishImg) {

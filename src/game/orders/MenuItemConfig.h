@@ -22,7 +22,9 @@ public:
     // A parameterless event; subscribers are known by their owner so they can leave again.
     class CheckAmount {
     public:
-        void Add(const Object* owner, std::function<void()> fn) { subs.emplace_back(owner, std::move(fn)); }
+        void Add(const Object* owner, std::function<void()> fn) {
+            subs.emplace_back(owner, std::move(fn));
+        }
         void Remove(const Object* owner) {
             std::erase_if(subs, [&](auto& s) { return s.first == owner; });
         }

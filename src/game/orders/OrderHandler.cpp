@@ -11,7 +11,9 @@ void OrderHandler::Describe(Fields<OrderHandler>& f) {
 }
 CARHOP_REGISTER_COMPONENT(OrderHandler);
 
-void OrderHandler::Awake() { instance = this; }
+void OrderHandler::Awake() {
+    instance = this;
+}
 
 void OrderHandler::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -45,7 +47,8 @@ Routine OrderHandler::Present() {
         }
         om->SetOrderMenu(OrderMenu(menuList[i]));
         ++linesPresented;
-        co_await WaitUntil([] { return OrderMachine::instance && OrderMachine::instance->OrderCollected; });
+        co_await WaitUntil(
+            [] { return OrderMachine::instance && OrderMachine::instance->OrderCollected; });
         if (OrderMachine* m = OrderMachine::instance)
             if (ScrollRect* s = m->menuScrolRect.Get()) s->SetVerticalNormalizedPosition(1.0f);
     }

@@ -2,10 +2,14 @@
 
 #include "engine/FieldsImpl.h"
 
-void WheelSpin::Describe(Fields<WheelSpin>& f) { f.Field("speed", &WheelSpin::speed); }
+void WheelSpin::Describe(Fields<WheelSpin>& f) {
+    f.Field("speed", &WheelSpin::speed);
+}
 CARHOP_REGISTER_COMPONENT(WheelSpin);
 
-void WheelSpin::Awake() { rotation = glm::vec3(speed, 0.0f, 0.0f); }
+void WheelSpin::Awake() {
+    rotation = glm::vec3(speed, 0.0f, 0.0f);
+}
 
 void WheelSpin::FixedUpdate() {
     if (spin) node()->Rotate(rotation);

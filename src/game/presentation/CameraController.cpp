@@ -11,7 +11,6 @@
 #include "engine/camera/VirtualCamera.h"
 #include "game/core/GameManager.h"
 
-
 void CameraController::CineCam::Describe(Fields<CineCam>& f) {
     f.Field("myPosName", &CineCam::myPosName, Required).Field("myCam", &CineCam::myCam, Required);
 }
@@ -56,8 +55,12 @@ void CameraController::SetLayerShown(bool shown) {
     cam->cullingMask = shown ? (cam->cullingMask | bit) : (cam->cullingMask & ~bit);
 }
 
-void CameraController::Hide() { SetLayerShown(false); }
-void CameraController::Show() { SetLayerShown(true); }
+void CameraController::Hide() {
+    SetLayerShown(false);
+}
+void CameraController::Show() {
+    SetLayerShown(true);
+}
 
 void CameraController::Toggle() {
     Camera* cam = mainCam.Get();

@@ -3,7 +3,6 @@
 #include "engine/FieldsImpl.h"
 #include "engine/SceneLoader.h"
 
-
 void SoundsInfo::Describe(Fields<SoundsInfo>& f) {
     f.Field("name", &SoundsInfo::name)
         .Field("sName", &SoundsInfo::sName)
@@ -13,7 +12,8 @@ void SoundsInfo::Describe(Fields<SoundsInfo>& f) {
 }
 
 void SoundsData::Describe(Fields<SoundsData>& f) {
-    f.Field("AllSounds", &SoundsData::AllSounds, Required).Field("last_length", &SoundsData::last_length);
+    f.Field("AllSounds", &SoundsData::AllSounds, Required)
+        .Field("last_length", &SoundsData::last_length);
 }
 
 void SoundsData::Validate() {

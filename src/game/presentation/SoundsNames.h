@@ -31,9 +31,9 @@ struct SoundsNames {
         WinSound,
     };
     static constexpr std::array<std::string_view, 17> kNames = {
-        "MainMenu", "GamePlay",     "BtnClick", "CarComming", "CarBreak",       "CoffeePouring",
-        "DonutFunalDrop", "Drop_1", "Drop_2",   "Error",      "FoodDelivery",   "ItemClick",
-        "MenuItemSelect", "PlayBtn", "Reward",  "Unlock",     "WinSound"};
+        "MainMenu",       "GamePlay", "BtnClick", "CarComming", "CarBreak",     "CoffeePouring",
+        "DonutFunalDrop", "Drop_1",   "Drop_2",   "Error",      "FoodDelivery", "ItemClick",
+        "MenuItemSelect", "PlayBtn",  "Reward",   "Unlock",     "WinSound"};
     static constexpr int kCount = static_cast<int>(kNames.size());
 
     static std::string_view Name(Sound s) {
@@ -52,6 +52,7 @@ using Sound = SoundsNames::Sound;
 CARHOP_ENUM_NAMES(Sound, [] {
     std::vector<std::pair<const char*, Sound>> names;
     for (int i = 0; i < SoundsNames::kCount; ++i)
-        names.push_back({SoundsNames::kNames[static_cast<std::size_t>(i)].data(), static_cast<Sound>(i)});
+        names.push_back(
+            {SoundsNames::kNames[static_cast<std::size_t>(i)].data(), static_cast<Sound>(i)});
     return names;
 }());

@@ -47,13 +47,17 @@ void SettingPopup::ShowLevel(const Handle<Image>& img, int level) const {
 void SettingPopup::SetSound() {
     soundLevel = soundLevel == 100 ? 0 : 100;
     ShowLevel(soundBtnImg, soundLevel);
-    if (AudioController* ac = AudioController::Instance) ac->SetSoundLevel(soundLevel == 100 ? 1 : 0);
+    if (AudioController* ac = AudioController::Instance)
+        ac->SetSoundLevel(soundLevel == 100 ? 1 : 0);
 }
 
 void SettingPopup::SetMusic() {
     musicLevel = musicLevel == 100 ? 0 : 100;
     ShowLevel(musicBtnImg, musicLevel);
-    if (AudioController* ac = AudioController::Instance) ac->SetMusicLevel(musicLevel == 100 ? 1 : 0);
+    if (AudioController* ac = AudioController::Instance)
+        ac->SetMusicLevel(musicLevel == 100 ? 1 : 0);
 }
 
-void SettingPopup::CloseBtnPressed() { node()->SetActive(false); }
+void SettingPopup::CloseBtnPressed() {
+    node()->SetActive(false);
+}

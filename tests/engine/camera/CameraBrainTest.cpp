@@ -173,7 +173,8 @@ TEST_F(BrainFixture, RetargetMidBlendStartsFromTheCurrentPose) {
 }
 
 TEST_F(BrainFixture, CutsAndPerPairBlendTimes) {
-    brain->customBlends = {{"Any", "DonutCam", 0.0f}, {"PlayCam", "MenuCam", 0.5f}, {"*", "*", 2.0f}};
+    brain->customBlends = {
+        {"Any", "DonutCam", 0.0f}, {"PlayCam", "MenuCam", 0.5f}, {"*", "*", 2.0f}};
     EXPECT_FLOAT_EQ(brain->BlendTime(a, b), 0.5f);
     EXPECT_FLOAT_EQ(brain->BlendTime(b, a), 2.0f);
     EXPECT_FLOAT_EQ(brain->BlendTime(b, c), 0.0f);

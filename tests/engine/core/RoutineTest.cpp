@@ -73,8 +73,8 @@ TEST(Routine, WaitUsesScaledTimeAndFreezesAtTimeScaleZero) {
     r->StartRoutine(r->WaitReal(0.1f));
     Time::timeScale = 0.0f;
     w.Step(60);
-    EXPECT_EQ(r->events.size(), 4u) << "scaled wait frozen, real-time wait done: "
-                                    << r->events.back();
+    EXPECT_EQ(r->events.size(), 4u)
+        << "scaled wait frozen, real-time wait done: " << r->events.back();
     EXPECT_EQ(r->events.back().rfind("real@", 0), 0u);
     Time::timeScale = 1.0f;
     w.Step(6);
@@ -102,7 +102,8 @@ TEST(Routine, NextFrameUntilAndEndOfFrame) {
     order.clear();
     r->StartRoutine(r->EndFrame(&order));
     w.Step();
-    EXPECT_EQ(order, (std::vector<std::string>{"late", "eof"})) << "end of frame comes after LateUpdate";
+    EXPECT_EQ(order, (std::vector<std::string>{"late", "eof"}))
+        << "end of frame comes after LateUpdate";
 }
 
 TEST(Routine, WaitForAnotherRoutine) {
@@ -137,7 +138,8 @@ TEST(Routine, CancelledByStopDisableDeactivateAndDestroy) {
         c.cancel(r);
         const int before = alive ? alive->resumes : -1;
         w.Step(5);
-        EXPECT_FALSE(ref.IsRunning()) << c.name;  // under ASan a resumed routine of a freed owner would be caught here
+        EXPECT_FALSE(ref.IsRunning())
+            << c.name;  // under ASan a resumed routine of a freed owner would be caught here
         EXPECT_EQ(w.engine.RoutineCount(), 0u) << c.name;
         if (alive) {
             EXPECT_EQ(alive->resumes, before) << c.name << ": resumed after cancelling";
@@ -153,7 +155,7 @@ TEST(Routine, CancellingItselfFromInsideIsSafe) {
             co_await NextFrame();
             Destroy(node());
             StopAllRoutines();  // cancels this very routine while it runs
-            ++*after;  // still runs: cancellation lands at the next suspension
+            ++*after;           // still runs: cancellation lands at the next suspension
             co_await NextFrame();
             ++*after;  // never reached
         }

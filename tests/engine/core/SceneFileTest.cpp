@@ -16,7 +16,9 @@ namespace {
 struct Slot {
     std::string label;
     int count = 0;
-    static void Describe(Fields<Slot>& f) { f.Field("label", &Slot::label, Required).Field("count", &Slot::count); }
+    static void Describe(Fields<Slot>& f) {
+        f.Field("label", &Slot::label, Required).Field("count", &Slot::count);
+    }
 };
 
 class Stall : public Behaviour {
@@ -127,31 +129,43 @@ TEST(SceneFile, BadContentNamesFileAndPath) {
         {"not json", R"({ "nodes": [ )", "not valid JSON"},
         {"no nodes", R"({ "name": "X" })", "needs \"nodes\""},
         {"unknown scene key", R"({ "nodes": [], "extra": 1 })", "unknown scene key 'extra'"},
-        {"node without name", R"({ "nodes": [ { "position": [0,0,0] } ] })", "at /nodes/0: a node needs \"name\""},
-        {"unknown node key", R"({ "nodes": [ { "name": "A", "pos": [0,0,0] } ] })", "unknown node key 'pos'"},
+        {"node without name", R"({ "nodes": [ { "position": [0,0,0] } ] })",
+         "at /nodes/0: a node needs \"name\""},
+        {"unknown node key", R"({ "nodes": [ { "name": "A", "pos": [0,0,0] } ] })",
+         "unknown node key 'pos'"},
         {"bad position", R"({ "nodes": [ { "name": "A", "position": [0, "x", 0] } ] })",
          "at /nodes/0/position: expected an array of 3 numbers"},
         {"bad shape", R"({ "nodes": [ { "name": "A", "mesh": { "shape": "blob" } } ] })",
          "at /nodes/0/mesh/shape: expected a shape"},
-        {"unknown component", R"({ "nodes": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })",
+        {"unknown component",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })",
          "unknown component type 'Nope'"},
-        {"unknown field", R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "sped": 2 } ] } ] })",
+        {"unknown field",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "sped": 2 } ] } ] })",
          "unknown field 'sped' of Stall"},
-        {"missing field", R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall" } ] } ] })",
+        {"missing field",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall" } ] } ] })",
          "missing field 'seats' of Stall"},
-        {"mistyped field", R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": "many" } ] } ] })",
+        {"mistyped field",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": "many" } ] } ] })",
          "at /nodes/0/components/0/seats: expected a whole number, found the string \"many\""},
-        {"bad enum", R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "mood": "Angry" } ] } ] })",
+        {"bad enum",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "mood": "Angry" } ] } ] })",
          "expected one of Calm, Busy"},
-        {"dangling reference", R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "target": "Nowhere" } ] } ] })",
+        {"dangling reference",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "target": "Nowhere" } ] } ] })",
          "at /nodes/0/components/0/target: no node at path 'Nowhere'"},
-        {"reference without component", R"({ "nodes": [ { "name": "A", "children": [ { "name": "B" } ], "components": [ { "type": "Stall", "seats": 1, "partner": "B" } ] } ] })",
+        {"reference without component",
+         R"({ "nodes": [ { "name": "A", "children": [ { "name": "B" } ], "components": [ { "type": "Stall", "seats": 1, "partner": "B" } ] } ] })",
          "node 'B' has no Stall component"},
-        {"nested struct", R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "slots": [ { "count": 1 } ] } ] } ] })",
+        {"nested struct",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "slots": [ { "count": 1 } ] } ] } ] })",
          "at /nodes/0/components/0/slots/0: missing field 'label'"},
-        {"unknown method", R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "onRing": [ { "method": "Explode" } ] } ] } ] })",
+        {"unknown method",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "onRing": [ { "method": "Explode" } ] } ] } ] })",
          "has the operation 'Explode'"},
-        {"missing template", R"({ "nodes": [ { "name": "A", "template": "templates/none.json" } ] })",
+        {"missing template",
+         R"({ "nodes": [ { "name": "A", "template": "templates/none.json" } ] })",
          "templates/none.json: cannot be read"},
     };
     for (const Case& c : cases) {

@@ -358,8 +358,11 @@ TEST(GridLayout, CentredRowsSitInTheMiddle) {
     w.engine.SetScreenSize(1080, 1920);
     Node* canvas = AddCanvas(w);
     Node* box = AddElement(w, canvas, "Orders",
-                           {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .size = {1000, 300},
-                            .pos = {0, 0}, .pivot = {0, 1}},
+                           {.anchorMin = {0, 1},
+                            .anchorMax = {0, 1},
+                            .size = {1000, 300},
+                            .pos = {0, 0},
+                            .pivot = {0, 1}},
                            false);
     auto* grid = box->AddComponent<GridLayoutGroup>();
     grid->cellSize = {200, 100};

@@ -73,7 +73,8 @@ TEST(GameController, PlayStartsTheHighestLevelAndHandsOverItsTutorial) {
 TEST(GameController, MissingLevelNumberStartsTheLastLevelAndLogs) {
     FlowScene f;
     ASSERT_TRUE(f.Load());
-    f.gm->gameData.allLevels = {f.g.content.gameData.allLevels[0], f.g.content.gameData.allLevels[1],
+    f.gm->gameData.allLevels = {f.g.content.gameData.allLevels[0],
+                                f.g.content.gameData.allLevels[1],
                                 f.g.content.gameData.allLevels[4]};
     f.g.prefs().SetInt(SharedPref::HighestLevel, 3);
     f.w().log.Clear();
@@ -131,7 +132,8 @@ TEST(GameController, OneCoinTextRefreshesPerChange) {
     EXPECT_EQ(TextOf(f, "UI/CoinBar/CoinA"), "200") << "a new coin text shows the coins";
     GameManager::SetCoinsCount(555);
     f.w().Step();
-    const int refreshed = (TextOf(f, "UI/CoinBar/CoinA") == "555") + (TextOf(f, "UI/CoinBar/CoinB") == "555");
+    const int refreshed =
+        (TextOf(f, "UI/CoinBar/CoinA") == "555") + (TextOf(f, "UI/CoinBar/CoinB") == "555");
     EXPECT_EQ(refreshed, 1);
     EXPECT_FALSE(CoinCount::updateCount);
 }

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "app/Autoplay.h"
-#include "engine/input/Input.h"
-#include "engine/ui/Button.h"
-#include "game/progression/SettingPopup.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"
-#include "game/core/SharedPref.h"
-#include "support/GameWorld.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "game/core/GameManager.h"
+#include "game/core/SharedPref.h"
 #include "game/orders/OrderHandler.h"
 #include "game/presentation/CameraController.h"
+#include "game/progression/SettingPopup.h"
+#include "support/GameWorld.h"
 
 TEST(MainScene, LoadsWithEveryNameableStation) {
     GameWorld g;

@@ -45,19 +45,41 @@ TEST(CustomerCar, BoundaryDrawsPickFigureAndColour) {
         const char* name;
         float figureDraw;
         std::vector<float> colourValues;  // first: the white/black draw; then channel levels
-        std::vector<int> channelPicks;     // index draws into the remaining choices
+        std::vector<int> channelPicks;    // index draws into the remaining choices
         bool firstFigure;
         glm::vec3 colour;
     };
     const Case cases[] = {
-        {"exactly 0.6 seats the first figure; exactly 0.2 is white", 0.6f, {0.2f}, {}, true, {1, 1, 1}},
-        {"just above 0.6 seats the second; exactly 0.4 is black", 0.6001f, {0.4f}, {}, false, {0, 0, 0}},
+        {"exactly 0.6 seats the first figure; exactly 0.2 is white",
+         0.6f,
+         {0.2f},
+         {},
+         true,
+         {1, 1, 1}},
+        {"just above 0.6 seats the second; exactly 0.4 is black",
+         0.6001f,
+         {0.4f},
+         {},
+         false,
+         {0, 0, 0}},
         {"0 and 1 are possible draws", 0.0f, {0.0f}, {}, true, {1, 1, 1}},
-        {"mixed: picks 0,0,0 give red 0, green 1, blue random", 1.0f, {0.41f, 0.37f}, {0, 0, 0}, false,
+        {"mixed: picks 0,0,0 give red 0, green 1, blue random",
+         1.0f,
+         {0.41f, 0.37f},
+         {0, 0, 0},
+         false,
          {0, 1, 0.37f}},
-        {"mixed: picks 1,1,0 give red 1, green random, blue 0", 0.3f, {1.0f, 0.82f}, {1, 1, 0}, true,
+        {"mixed: picks 1,1,0 give red 1, green random, blue 0",
+         0.3f,
+         {1.0f, 0.82f},
+         {1, 1, 0},
+         true,
          {1, 0.82f, 0}},
-        {"mixed: picks 2,0,0 give red random, green 0, blue 1", 0.7f, {0.5f, 0.25f}, {2, 0, 0}, false,
+        {"mixed: picks 2,0,0 give red random, green 0, blue 1",
+         0.7f,
+         {0.5f, 0.25f},
+         {2, 0, 0},
+         false,
          {0.25f, 0, 1}},
     };
     for (const Case& c : cases) {
@@ -100,7 +122,8 @@ TEST(CustomerCar, EveryShowingRunsTheWholeArrival) {
     t.Build();
     t.g.audio()->ClearCalls();
     ScriptedRandom& r = t.g.Script();
-    for (float v : {0.1f, 0.1f, 0.9f, 0.3f}) r.PushValue(v);  // show 1: figure, white; show 2: figure, black
+    for (float v : {0.1f, 0.1f, 0.9f, 0.3f})
+        r.PushValue(v);  // show 1: figure, white; show 2: figure, black
     t.car->SetActive(true);
     EXPECT_TRUE(t.figures[0]->activeSelf());
     EXPECT_EQ(glm::vec3(t.handler->randColor), glm::vec3(1));

@@ -25,7 +25,8 @@ struct OrderScreen : ::testing::Test {
     MenuItemConfig* Card(int varId) {
         for (auto& h : f.om->menuBarHolder)
             if (Node* n = h.Get())
-                if (auto* c = n->GetComponent<MenuItemConfig>(); c && c->myInfo.varID == varId) return c;
+                if (auto* c = n->GetComponent<MenuItemConfig>(); c && c->myInfo.varID == varId)
+                    return c;
         return nullptr;
     }
     std::vector<int> MenuOrder() {
@@ -38,7 +39,9 @@ struct OrderScreen : ::testing::Test {
         return ids;
     }
     bool NextUsable() { return f.om->nextBtn->IsInteractable(); }
-    int VariantCount(DishCode d) { return static_cast<int>(f.g.content.FindDish(d)->myVarData.size()); }
+    int VariantCount(DishCode d) {
+        return static_cast<int>(f.g.content.FindDish(d)->myVarData.size());
+    }
 };
 }  // namespace
 

@@ -13,7 +13,9 @@ struct Stations : ::testing::Test {
     bool CountersShown() const {
         return (f.cc->mainCam->cullingMask & (1u << Layers::Find("DishMachinesHolder"))) != 0;
     }
-    bool Live(const char* station) const { return f.Find(std::string("Stations/") + station)->activeSelf(); }
+    bool Live(const char* station) const {
+        return f.Find(std::string("Stations/") + station)->activeSelf();
+    }
     // Polls the settle test once per frame, as one waiting routine would.
     int FramesUntilShifted(int limit = 600) {
         for (int i = 0; i < limit; ++i) {
