@@ -26,6 +26,11 @@ TEST(MainScene, LoadsWithEveryNameableStation) {
     }
     EXPECT_NE(GameManager::instance, nullptr);
     EXPECT_NE(Camera::main(), nullptr);
+    // Broken references inside assets (a clip, a controller, a timeline track) only show up
+    // as errors once things run: a few seconds of the main menu must log none.
+    g.w().StepSeconds(5.0f);
+    for (const LogLine& l : g.w().log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    for (const LogLine& l : g.w().log.Lines()) EXPECT_NE(l.level, LogLevel::Warning) << l.text;
 }
 
 TEST(MainScene, BotTakesTheOrdersOfTheFirstTenLevelsWithoutAWrongPress) {
@@ -52,6 +57,16 @@ TEST(MainScene, BotTakesTheOrdersOfTheFirstTenLevelsWithoutAWrongPress) {
             for (const VarInfo& v : m.orderedVariants) portions += v.amount;
         EXPECT_EQ(bot.plusPresses, portions) << "level " << level;
         EXPECT_EQ(GameManager::GetHighestLevel(), level) << "leaving is no win";
+        // The order screen's own diagnostics are logged at error level on purpose; anything
+        // else logged at error or warning level is a fault of the scene or the code.
+        const char* expected[] = {"Plus Btn Pressed", "Required items are mached",
+                                  "Reaching here means the order menu is completed"};
+        for (const LogLine& l : g.w().log.Lines()) {
+            if (l.level == LogLevel::Info) continue;
+            bool known = false;
+            for (const char* e : expected) known = known || l.text.find(e) != std::string::npos;
+            EXPECT_TRUE(known) << "level " << level << ": " << l.text;
+        }
     }
 }
 
