@@ -394,15 +394,20 @@ def read_car_spots():
 
 
 def timeline():
-    # From the home view down to the lane to watch the customer pull up, then in through the
-    # window to the order screen.
+    # From the home view down to the lane to watch the customer pull up, then along the gap
+    # between the car and the wall and in through the service window (x -0.1, z -1.3..1.3,
+    # y 1..2.5) to the order screen.
     return {
-        "duration": 3.35,
+        "duration": 4.3,
         "tracks": [
             {"type": "camera", "path": "/Main Camera", "interpolation": "ease",
              "keys": [{"t": 0}, {"t": 1.2, "at": "/Stations/CarView"},
-                      {"t": 2.8, "at": "/Stations/CarView"}, {"t": 3.35, "at": "/Stations/Menu"}]},
-            {"type": "activation", "path": "/World/CustomerCar", "intervals": [[0.1, 3.35]],
+                      {"t": 2.7, "at": "/Stations/CarView"},
+                      {"t": 3.25, "position": [0.45, 1.9, -3.6], "rotation": [8, 0, 0]},
+                      {"t": 3.7, "position": [0.45, 1.9, -0.15], "rotation": [8, -90, 0]},
+                      {"t": 4.0, "position": [-0.45, 2.05, -0.2], "rotation": [10, -120, 0]},
+                      {"t": 4.3, "at": "/Stations/Menu"}]},
+            {"type": "activation", "path": "/World/CustomerCar", "intervals": [[0.1, 4.3]],
              "postPlayback": "active"},
         ],
     }
