@@ -24,5 +24,5 @@ shot() {
 
 shot 1 90 docs/main-menu.png
 shot 16 150 docs/car-arriving.png --autoplay --seed 2
-shot 16 330 docs/order-screen.png --autoplay
+shot 16 296 docs/order-screen.png --autoplay
 shot 1 330 docs/quit-popup.png --autoplay
