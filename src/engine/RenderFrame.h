@@ -101,8 +101,25 @@ struct RenderFrame {
     std::vector<MeshDraw> meshes;
     std::vector<UIDraw> ui;
 
+    // Strings of last frame's UI kept for reuse: labels longer than the small-string buffer
+    // would otherwise cost an allocation every frame.
+    std::vector<std::string> spareStrings;
+
     void Clear() {
         meshes.clear();
+        for (UIDraw& d : ui) {
+            if (d.text.capacity() > 15) spareStrings.push_back(std::move(d.text));
+            if (d.icon.capacity() > 15) spareStrings.push_back(std::move(d.icon));
+        }
         ui.clear();
+    }
+    // Copies text into target, reusing a spare string's buffer when there is one.
+    static void Recycle(std::vector<std::string>* spare, std::string& target,
+                        const std::string& text) {
+        if (spare && text.size() > 15 && !spare->empty()) {
+            target = std::move(spare->back());
+            spare->pop_back();
+        }
+        target.assign(text);
     }
 };

@@ -2,6 +2,7 @@
 // pointer. Only live (active and enabled) graphics are drawn or hit.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct UIDrawContext {
     glm::vec4 clip{0.0f, 0.0f, -1.0f, -1.0f};
     float alpha = 1.0f;       // canvas groups above
     float pixelScale = 1.0f;  // window pixels per reference pixel here (canvas and scales)
+    std::vector<std::string>* spareStrings = nullptr;  // buffers to reuse for long labels
 };
 
 class Graphic : public Behaviour {

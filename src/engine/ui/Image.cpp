@@ -39,7 +39,7 @@ void Image::AppendDraw(std::vector<UIDraw>& out, const UIDrawContext& ctx) const
     d.fillAmount = fillMethod == FillMethod::None ? 1.0f : amount;
     d.fillClockwise = fillClockwise;
     d.fillOrigin = fillOrigin;
-    d.icon = icon;
+    RenderFrame::Recycle(ctx.spareStrings, d.icon, icon);
 }
 
 bool Image::AnimateProperty(std::string_view property, const float* values, int count) {

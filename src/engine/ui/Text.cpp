@@ -27,7 +27,7 @@ void Text::AppendDraw(std::vector<UIDraw>& out, const UIDrawContext& ctx) const 
     d.rect = ctx.rect;
     d.clip = ctx.clip;
     d.color = c;
-    d.text = text;
+    RenderFrame::Recycle(ctx.spareStrings, d.text, text);
     d.fontSize = fontSize * ctx.pixelScale;
     d.align = alignment;
     d.wrap = wrap;

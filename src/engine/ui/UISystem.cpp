@@ -255,11 +255,12 @@ bool UISystem::FrameOfWithoutArranging(const Node* node, UINodeFrame& out) {
 
 // --- drawing -------------------------------------------------------------------------------
 
-void UISystem::AppendDraws(std::vector<UIDraw>& out) {
+void UISystem::AppendDraws(std::vector<UIDraw>& out, std::vector<std::string>* spareStrings) {
     for (Selectable* s : selectables) s->ApplyTransition();
-    auto visit = [&out](Node* n, const WalkState& s) {
+    auto visit = [&out, spareStrings](Node* n, const WalkState& s) {
         if (s.window.z <= 0.0f || s.window.w <= 0.0f) return;
         UIDrawContext ctx;
+        ctx.spareStrings = spareStrings;
         ctx.rect = s.window;
         ctx.clip = s.clip;
         ctx.alpha = s.alpha;
@@ -278,7 +279,7 @@ void UISystem::AppendDraws(std::vector<UIDraw>& out) {
 }
 
 void UISystem::Contribute(RenderFrame& frame) {
-    AppendDraws(frame.ui);
+    AppendDraws(frame.ui, &frame.spareStrings);
 }
 
 Node* UISystem::HitTest(glm::vec2 p) {

@@ -45,7 +45,7 @@ public:
     // --- drawing and hits ----------------------------------------------------------------
     void Contribute(RenderFrame& frame) override;
     // Appends the UI of the current window size to out (what Contribute adds).
-    void AppendDraws(std::vector<UIDraw>& out);
+    void AppendDraws(std::vector<UIDraw>& out, std::vector<std::string>* spareStrings = nullptr);
     // The node of the top-most live graphic with raycastTarget under the point (window
     // pixels), or null. Inactive nodes, disabled graphics, graphics under a CanvasGroup
     // that does not block raycasts and anything clipped away by a scroll view never catch it.
