@@ -98,3 +98,53 @@ TEST(MainScene, SettingsPopupSwitchesSoundAndMusicAndClosesAnimated) {
     g.w().StepSeconds(0.4f);
     EXPECT_FALSE(popup->activeSelf());
 }
+
+TEST(MainScene, RandomTapsAndPointerStormsNeverBreakTheGame) {
+    GameWorld g;
+    ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;
+    SeededRandom taps(12345);
+    const glm::vec2 screen(540, 960);
+    bool sawLevel = false, sawOrderCard = false;
+    for (int frame = 0; frame < 60 * 90; ++frame) {
+        const glm::vec2 p(taps.Value() * screen.x, taps.Value() * screen.y);
+        const int gesture = taps.Int(10);
+        if (gesture < 6) {  // a tap
+            Input::InjectPointer(PointerPhase::Down, p);
+            Input::InjectPointer(PointerPhase::Up, p);
+        } else if (gesture < 8) {  // a drag
+            Input::InjectPointer(PointerPhase::Down, p);
+            for (int k = 1; k <= 5; ++k)
+                Input::InjectPointer(PointerPhase::Move, p + glm::vec2(0.0f, -40.0f * k));
+            Input::InjectPointer(PointerPhase::Up, p + glm::vec2(0.0f, -200.0f));
+        } else if (gesture == 8 && frame % 600 == 0) {  // a storm, nonsense included
+            for (int k = 0; k < 3000; ++k)
+                Input::InjectPointer(
+                    static_cast<PointerPhase>(taps.Int(3)),
+                    glm::vec2(taps.Value() * 4000.0f - 2000.0f, k % 7 == 0 ? NAN : 480.0f));
+        }
+        g.w().Step();
+        if (CameraController* cc = CameraController::instance)
+            sawLevel = sawLevel || cc->curCamPos != CamPos::Play;
+        if (OrderHandler* oh = OrderHandler::instance)
+            sawOrderCard = sawOrderCard || oh->linesPresented > 0;
+    }
+    EXPECT_TRUE(sawLevel) << "the taps never started a level: the test would prove little";
+    EXPECT_TRUE(sawOrderCard);
+    ASSERT_NE(GameManager::instance, nullptr);
+    ASSERT_NE(CameraController::instance, nullptr);
+    const char* expected[] = {"Plus Btn Pressed",
+                              "Minus Btn Pressed",
+                              "Required items are mached",
+                              "Reaching here means the order menu is completed",
+                              "pointer events",
+                              "Recipe book"};
+    for (const LogLine& l : g.w().log.Lines()) {
+        if (l.level == LogLevel::Info) continue;
+        bool known = false;
+        for (const char* e : expected) known = known || l.text.find(e) != std::string::npos;
+        EXPECT_TRUE(known) << l.text;
+    }
+    // However the taps fell, one of the two bars is up and the order screen only in a level.
+    GameManager* gm = GameManager::instance;
+    EXPECT_NE(gm->general.backPanel->activeSelf(), gm->general.coinBar->activeSelf());
+}
