@@ -108,7 +108,8 @@ void Engine::Unlist(Behaviour* b) {
         updateList[static_cast<std::size_t>(b->updateSlot)] = nullptr;
         listHasHoles = true;
     }
-    std::erase(starting, b);
+    // Blanked, not erased: JoinPending may be walking this list (a Start disabling another).
+    std::replace(starting.begin(), starting.end(), b, static_cast<Behaviour*>(nullptr));
     b->updateSlot = -1;
 }
 

@@ -275,3 +275,25 @@ TEST(Lifecycle, SiblingsStillWakeWhenOneMovesToThePersistentSceneInAwake) {
     EXPECT_TRUE(wb->awake);
     EXPECT_TRUE(wc->awake);
 }
+
+TEST(Lifecycle, AStartThatDisablesAnotherNeverSkipsAThird) {
+    Journal j;
+    TestWorld w;
+    // b's Start disables a, which started just before it; c, after b, must still start.
+    struct Disabler : Probe {
+        using Probe::Probe;
+        Behaviour* victim = nullptr;
+        void Start() override {
+            Probe::Start();
+            victim->SetEnabled(false);
+        }
+    };
+    Node* n = w.CreateNode("N");
+    auto* a = n->AddComponent<Probe>(&j, "a");
+    auto* b = n->AddComponent<Disabler>(&j, "b");
+    n->AddComponent<Probe>(&j, "c");
+    b->victim = a;
+    j.lines.clear();
+    w.Step();
+    EXPECT_EQ(j.Joined(), "a.Start b.Start a.OnDisable c.Start");
+}
