@@ -110,7 +110,7 @@ level_bar = node("LevelBar", rt((0.5, 1), pivot=(0.5, 1), size=(820, 230), pos=(
          text("1", 110, ORANGE, "MiddleLeft", bold=True)),
     node("Divider", rt((0.5, 0.5), size=(6, 150), pos=(-40, 0)), image(CREAM_DARK, radius=3)),
     node("NextLabel", rt((1, 0.5), pivot=(1, 0.5), size=(380, 60), pos=(-50, 55)),
-         text("Next recipe in", 40, BROWN_SOFT, "MiddleRight", bold=True)),
+         text("Next recipe", 40, BROWN_SOFT, "MiddleRight", bold=True)),
     node("NextDishLevel", rt((1, 0.5), pivot=(1, 0.5), size=(380, 110), pos=(-50, -30)),
          text("0/1", 90, GREEN_DARK, "MiddleRight", bold=True)),
 ])
