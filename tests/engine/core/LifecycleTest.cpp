@@ -5,18 +5,10 @@
 
 #include "engine/Engine.h"
 #include "engine/Time.h"
+#include "engine/testing/Journal.h"
 #include "engine/testing/TestWorld.h"
 
 namespace {
-// Records every call into a shared journal as "<name>.<Call>".
-struct Journal {
-    std::vector<std::string> lines;
-    std::string Joined() const {
-        std::string s;
-        for (auto& l : lines) s += (s.empty() ? "" : " ") + l;
-        return s;
-    }
-};
 
 class Probe : public Behaviour {
 public:

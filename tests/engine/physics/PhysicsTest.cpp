@@ -14,17 +14,10 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/testing/Journal.h"
 #include "engine/testing/TestWorld.h"
 
 namespace {
-struct Journal {
-    std::vector<std::string> lines;
-    std::string Joined() const {
-        std::string s;
-        for (auto& l : lines) s += (s.empty() ? "" : " ") + l;
-        return s;
-    }
-};
 
 // Notes "<node>.<Event>(<other node, or null>)" for every physics call its node hears.
 class ContactLog : public Behaviour {
