@@ -42,7 +42,9 @@ struct FlowScene {
         oh = OrderHandler::instance;
         g.w().Step();
         if (!(gm && cc && om && oh))
-            std::fprintf(stderr, "flow scene: missing %d %d %d %d\n", !gm, !cc, !om, !oh);
+            std::fprintf(stderr, "flow scene: no instance of%s%s%s%s\n", gm ? "" : " GameManager",
+                         cc ? "" : " CameraController", om ? "" : " OrderMachine",
+                         oh ? "" : " OrderHandler");
         return gm && cc && om && oh;
     }
     Node* Find(const std::string& path) const { return scene->Find(path); }
