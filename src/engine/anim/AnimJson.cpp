@@ -79,6 +79,17 @@ std::string NeedString(const json& obj, const char* key, LoadContext& ctx, const
     return ReadString(*v, ctx);
 }
 
+float NeedTime(const json& obj, LoadContext& ctx, const char* what, const float* previous) {
+    const json* t = Find(obj, "t");
+    if (!t) ctx.FailMessage(std::string("missing field 't' of ") + what);
+    LoadContext::Scope s(ctx, "t");
+    const float time = ReadFloat(*t, ctx);
+    if (time < 0.0f) ctx.FailMessage("times cannot be negative");
+    if (previous && time < *previous)
+        ctx.FailMessage("keys must be in time order (this one is before the previous)");
+    return time;
+}
+
 int ReadValue(const json& v, ValueKind kind, LoadContext& ctx, float* out) {
     auto numbers = [&](std::size_t lo, std::size_t hi, const char* expected) -> int {
         if (!v.is_array() || v.size() < lo || v.size() > hi) ctx.Fail(expected, v);
@@ -143,17 +154,10 @@ void ReadKeys(const json& keys, ValueKind kind, LoadContext& ctx, Curve& out) {
         const json& k = keys[i];
         ExpectObject(k, ctx, "a key {\"t\", \"v\"}");
         CheckKeys(k, ctx, {"t", "v"}, "a key");
-        const json* t = Find(k, "t");
         const json* v = Find(k, "v");
-        if (!t || !v) ctx.FailMessage("a key needs \"t\" and \"v\"");
-        float time = 0.0f;
-        {
-            LoadContext::Scope ts(ctx, "t");
-            time = ReadFloat(*t, ctx);
-            if (time < 0.0f) ctx.FailMessage("key times cannot be negative");
-            if (!out.times.empty() && time < out.times.back())
-                ctx.FailMessage("keys must be in time order (this one is before the previous)");
-        }
+        if (!Find(k, "t") || !v) ctx.FailMessage("a key needs \"t\" and \"v\"");
+        const float time =
+            NeedTime(k, ctx, "a key", out.times.empty() ? nullptr : &out.times.back());
         LoadContext::Scope vs(ctx, "v");
         float value[4] = {0, 0, 0, 0};
         const int n = ReadValue(*v, kind, ctx, value);
@@ -178,13 +182,7 @@ void ReadEvents(const json& events, LoadContext& ctx, std::vector<AnimEvent>& ou
         else
             CheckKeys(e, ctx, {"t", "method", "arg"}, "an event");
         AnimEvent ev;
-        const json* t = Find(e, "t");
-        if (!t) ctx.FailMessage("missing field 't' of an event");
-        {
-            LoadContext::Scope ts(ctx, "t");
-            ev.time = ReadFloat(*t, ctx);
-            if (ev.time < 0.0f) ctx.FailMessage("event times cannot be negative");
-        }
+        ev.time = NeedTime(e, ctx, "an event");
         ev.method = NeedString(e, "method", ctx, "an event");
         if (ev.method.empty()) ctx.FailMessage("an event needs a method name");
         if (const json* a = Find(e, "arg")) {

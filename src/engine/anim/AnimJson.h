@@ -40,6 +40,9 @@ void OptBool(const nlohmann::json& obj, const char* key, bool& out, LoadContext&
 void OptString(const nlohmann::json& obj, const char* key, std::string& out, LoadContext& ctx);
 std::string NeedString(const nlohmann::json& obj, const char* key, LoadContext& ctx,
                        const char* what);
+// The "t" of a key or event: required, not negative and, given the previous one, not before it.
+float NeedTime(const nlohmann::json& obj, LoadContext& ctx, const char* what,
+               const float* previous = nullptr);
 
 // keys: [{ "t": seconds, "v": value }, ...] in time order.
 void ReadKeys(const nlohmann::json& keys, ValueKind kind, LoadContext& ctx, Curve& out);

@@ -35,15 +35,8 @@ void ReadCameraTrack(const json& j, LoadContext& ctx, TimelineCameraTrack& out) 
         ExpectObject(k, ctx, "a camera key {\"t\", \"position\", \"rotation\"}");
         CheckKeys(k, ctx, {"t", "position", "rotation", "fieldOfView", "at"}, "a camera key");
         CameraKey key;
-        const json* t = Find(k, "t");
-        if (!t) ctx.FailMessage("missing field 't' of a camera key");
-        {
-            LoadContext::Scope ts(ctx, "t");
-            key.time = ReadFloat(*t, ctx);
-            if (key.time < 0.0f) ctx.FailMessage("key times cannot be negative");
-            if (!out.keys.empty() && key.time < out.keys.back().time)
-                ctx.FailMessage("keys must be in time order (this one is before the previous)");
-        }
+        key.time =
+            NeedTime(k, ctx, "a camera key", out.keys.empty() ? nullptr : &out.keys.back().time);
         float v[4];
         if (const json* p = Find(k, "position")) {
             LoadContext::Scope ps(ctx, "position");
