@@ -31,6 +31,11 @@ bool ParseHexColor(const std::string& text, glm::vec4& out);
 void ReadPrefab(const nlohmann::json& j, Prefab& out, LoadContext& ctx);
 void ReadEventList(const nlohmann::json& j, EventList& out, LoadContext& ctx);
 void ReadNodeRef(const nlohmann::json& j, Handle<Node>& out, LoadContext& ctx);
+// Reads a node path (or null) and, once the whole tree exists, hands the node it names and the
+// authored path to take, which returns what is wrong with that node or an empty string. A
+// path naming no node fails; null hands over nullptr at once.
+void ReadNodePath(const nlohmann::json& j, LoadContext& ctx,
+                  std::function<std::string(Node*, const std::string&)> take);
 MethodArg ReadArg(const nlohmann::json& j, LoadContext& ctx);
 
 template <class V>
@@ -148,26 +153,13 @@ void Read(const nlohmann::json& j, V& out, LoadContext& ctx) {
         ReadNodeRef(j, out, ctx);
     } else if constexpr (IsHandle<V>::value) {
         using U = typename IsHandle<V>::Target;
-        if (j.is_null()) {
-            out = nullptr;
-            return;
-        }
-        if (!j.is_string()) ctx.Fail("a node path", j);
-        const std::string at = ctx.JsonPath();
-        const std::string file = ctx.file;
-        const std::string pathText = j.get<std::string>();
-        V* target = &out;
-        Scene* scene = ctx.scene;
-        Node* holder = ctx.holder;
-        ctx.fixups.push_back([target, scene, holder, at, file, pathText] {
-            Node* n = LoadContext::ResolveNode(scene, holder, pathText);
-            if (!n)
-                throw ContentError(file + ": at " + at + ": no node at path '" + pathText + "'");
-            U* comp = n->GetComponent<U>();
-            if (!comp)
-                throw ContentError(file + ": at " + at + ": node '" + pathText + "' has no " +
-                                   LoadContext::TypeName(typeid(U)) + " component");
-            *target = comp;
+        ReadNodePath(j, ctx, [&out](Node* n, const std::string& path) -> std::string {
+            U* comp = n ? n->GetComponent<U>() : nullptr;
+            if (n && !comp)
+                return "node '" + path + "' has no " + LoadContext::TypeName(typeid(U)) +
+                       " component";
+            out = comp;
+            return {};
         });
     } else if constexpr (IsVector<V>::value) {
         if (!j.is_array()) ctx.Fail("an array", j);

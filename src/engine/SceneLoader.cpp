@@ -103,20 +103,28 @@ bool ParseHexColor(const std::string& text, glm::vec4& out) {
     return hex(1, out.r) && hex(3, out.g) && hex(5, out.b) && (text.size() == 7 || hex(7, out.a));
 }
 
-void ReadNodeRef(const json& j, Handle<Node>& out, LoadContext& ctx) {
+void ReadNodePath(const json& j, LoadContext& ctx,
+                  std::function<std::string(Node*, const std::string&)> take) {
     if (j.is_null()) {
-        out = nullptr;
+        take(nullptr, std::string());
         return;
     }
     if (!j.is_string()) ctx.Fail("a node path", j);
-    Handle<Node>* target = &out;
     Scene* scene = ctx.scene;
     Node* holder = ctx.holder;
     const std::string at = ctx.JsonPath(), file = ctx.file, p = j.get<std::string>();
-    ctx.fixups.push_back([=] {
+    ctx.fixups.push_back([=, take = std::move(take)] {
         Node* n = LoadContext::ResolveNode(scene, holder, p);
         if (!n) throw ContentError(file + ": at " + at + ": no node at path '" + p + "'");
-        *target = n;
+        if (std::string wrong = take(n, p); !wrong.empty())
+            throw ContentError(file + ": at " + at + ": " + wrong);
+    });
+}
+
+void ReadNodeRef(const json& j, Handle<Node>& out, LoadContext& ctx) {
+    ReadNodePath(j, ctx, [&out](Node* n, const std::string&) {
+        out = n;
+        return std::string();
     });
 }
 
