@@ -10,11 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "CountingAllocator.h"
-#include "engine/FieldsImpl.h"
-#include "engine/Log.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Log.h"
 #include "engine/testing/TestWorld.h"
 
 using bench::allocations;

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 #include "CountingAllocator.h"
 

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "CountingAllocator.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/RenderFrame.h"
-#include "engine/SceneLoader.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/RenderFrame.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/Prefs.h"
 #include "game/core/ContentLoader.h"

@@ -12,9 +12,9 @@
 #include <new>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"

@@ -7,7 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "render/IconAtlas.h"
 #include "render/Renderer.h"
 #include "render/Window.h"

@@ -16,7 +16,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/RenderFrame.h"
+#include "engine/core/RenderFrame.h"
 
 enum class MeshRounding : std::uint8_t { None, RoundedBox, Capsule };
 

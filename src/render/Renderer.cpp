@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "render/SceneRenderer.h"
 #include "render/UIRenderer.h"
 

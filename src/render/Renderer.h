@@ -31,7 +31,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/RenderFrame.h"
+#include "engine/core/RenderFrame.h"
 #include "render/FrameStats.h"
 
 class SceneRenderer;

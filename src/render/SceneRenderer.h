@@ -12,7 +12,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/RenderFrame.h"
+#include "engine/core/RenderFrame.h"
 #include "render/FrameStats.h"
 
 class ShaderProgram;

@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/RenderFrame.h"
+#include "engine/core/RenderFrame.h"
 
 class GlyphCache;
 

@@ -9,7 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "render/GlyphCache.h"
 #include "render/IconAtlas.h"
 #include "render/ShaderProgram.h"

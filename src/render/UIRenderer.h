@@ -11,7 +11,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/RenderFrame.h"
+#include "engine/core/RenderFrame.h"
 #include "render/FrameStats.h"
 #include "render/TextLayout.h"
 

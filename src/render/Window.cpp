@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 void SetError(std::string* error, std::string text) {

@@ -7,7 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "DriverLeaks.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 

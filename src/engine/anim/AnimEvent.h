@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Registry.h"
+#include "engine/core/Registry.h"
 
 struct AnimEvent {
     float time = 0.0f;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/FieldsImpl.h"
+#include "engine/content/FieldsImpl.h"
 
 using nlohmann::json;
 

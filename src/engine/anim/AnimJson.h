@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/LoadContext.h"
 #include "engine/anim/AnimEvent.h"
 #include "engine/anim/Curve.h"
+#include "engine/content/LoadContext.h"
 
 namespace animjson {
 

@@ -5,13 +5,13 @@
 
 #include <fmt/format.h>
 
-#include "engine/Engine.h"
-#include "engine/FieldsImpl.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/TrackApply.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 void Animator::Describe(Fields<Animator>& f) {
     f.Field("controller", &Animator::controller)

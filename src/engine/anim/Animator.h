@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 
 template <class T>
 class Fields;

@@ -1,12 +1,12 @@
 #include "engine/anim/AnimatorController.h"
 
-#include "engine/AssetCache.h"
+#include "engine/content/AssetCache.h"
 
 #include <map>
 #include <mutex>
 
-#include "engine/SceneLoader.h"
 #include "engine/anim/AnimJson.h"
+#include "engine/content/SceneLoader.h"
 
 using nlohmann::json;
 using namespace animjson;

@@ -5,15 +5,15 @@
 
 #include <fmt/format.h>
 
-#include "engine/Engine.h"
-#include "engine/FieldsImpl.h"
-#include "engine/Log.h"
 #include "engine/anim/TimelineAsset.h"
 #include "engine/anim/TimelineSystem.h"
 #include "engine/anim/TrackApply.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrainSystem.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 void Timeline::Describe(Fields<Timeline>& f) {
     f.Field("asset", &Timeline::asset)

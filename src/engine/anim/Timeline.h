@@ -20,8 +20,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 
 template <class T>
 class Fields;

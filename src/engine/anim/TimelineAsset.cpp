@@ -1,13 +1,13 @@
 #include "engine/anim/TimelineAsset.h"
 
-#include "engine/AssetCache.h"
+#include "engine/content/AssetCache.h"
 
 #include <algorithm>
 #include <map>
 #include <mutex>
 
-#include "engine/SceneLoader.h"
 #include "engine/anim/AnimJson.h"
+#include "engine/content/SceneLoader.h"
 
 using nlohmann::json;
 using namespace animjson;

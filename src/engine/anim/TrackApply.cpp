@@ -1,9 +1,9 @@
 #include "engine/anim/TrackApply.h"
 
-#include "engine/Behaviour.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
 #include "engine/anim/AnimationClip.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 
 bool ApplyTrackValue(Node& n, const AnimTrack& track, const float* v) {
     switch (track.property) {

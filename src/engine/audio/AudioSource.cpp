@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/FieldsImpl.h"
-#include "engine/Log.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Log.h"
 
 void AudioSource::Describe(Fields<AudioSource>& f) {
     f.Field("clip", &AudioSource::clipPath)

@@ -12,8 +12,8 @@
 
 #include <string>
 
-#include "engine/Behaviour.h"
-#include "engine/Fields.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Behaviour.h"
 
 class AudioSystem;
 

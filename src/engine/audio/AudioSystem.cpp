@@ -4,11 +4,11 @@
 
 #include <fmt/format.h>
 
-#include "engine/Log.h"
-#include "engine/SceneLoader.h"
-#include "engine/Time.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 CARHOP_REGISTER_SYSTEM(AudioSystem, 60);
 

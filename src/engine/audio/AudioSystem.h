@@ -16,8 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Engine.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/Engine.h"
 
 class AudioSource;
 class RecordingAudioBackend;

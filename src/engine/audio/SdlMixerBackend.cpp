@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/Log.h"
 #include "engine/audio/WavInfo.h"
+#include "engine/core/Log.h"
 
 namespace {
 int MixVolume(float v) {

@@ -5,9 +5,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/Engine.h"
-#include "engine/FieldsImpl.h"
 #include "engine/camera/CameraSystem.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Engine.h"
 
 void Camera::Describe(Fields<Camera>& f) {
     f.Field("perspective", &Camera::perspective)

@@ -13,9 +13,9 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Behaviour.h"
-#include "engine/Ray.h"
-#include "engine/RenderFrame.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ray.h"
+#include "engine/core/RenderFrame.h"
 
 template <class T>
 class Fields;

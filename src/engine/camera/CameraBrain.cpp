@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/FieldsImpl.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrainSystem.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Engine.h"
 
 void CameraBlendOverride::Describe(Fields<CameraBlendOverride>& f) {
     f.Field("from", &CameraBlendOverride::from)

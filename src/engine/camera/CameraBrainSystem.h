@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 class CameraBrain;
 class VirtualCamera;

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Object.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
 
 class Camera;
 

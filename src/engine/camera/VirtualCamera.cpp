@@ -1,8 +1,8 @@
 #include "engine/camera/VirtualCamera.h"
 
-#include "engine/Engine.h"
-#include "engine/FieldsImpl.h"
 #include "engine/camera/CameraBrainSystem.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Engine.h"
 
 void VirtualCamera::Describe(Fields<VirtualCamera>& f) {
     f.Field("priority", &VirtualCamera::priority).Field("fieldOfView", &VirtualCamera::fieldOfView);

@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
-#include "engine/Layers.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
 #include "engine/camera/Camera.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Canvas.h"

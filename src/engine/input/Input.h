@@ -27,8 +27,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Engine.h"
-#include "engine/Object.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
 
 class Node;
 

@@ -1,6 +1,6 @@
 #include "engine/physics/BoxCollider.h"
 
-#include "engine/FieldsImpl.h"
+#include "engine/content/FieldsImpl.h"
 
 void BoxCollider::Describe(Fields<BoxCollider>& f) {
     DescribeCollider(f);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/FieldsImpl.h"
+#include "engine/content/FieldsImpl.h"
 
 CARHOP_ENUM_NAMES(CapsuleDirection, {{"X", CapsuleDirection::X},
                                      {"Y", CapsuleDirection::Y},

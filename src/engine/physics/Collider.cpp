@@ -1,6 +1,6 @@
 #include "engine/physics/Collider.h"
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 #include "engine/physics/PhysicsStates.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"

@@ -24,7 +24,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 class Rigidbody;
 struct ColliderState;

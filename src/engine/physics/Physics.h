@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Ray.h"
+#include "engine/core/Ray.h"
 
 class Collider;
 class Node;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Log.h"
-#include "engine/Node.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
 #include "engine/physics/PhysicsStates.h"
 #include "engine/physics/Rigidbody.h"
 

@@ -14,7 +14,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 
 class Collider;

@@ -1,7 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
-#include "engine/FieldsImpl.h"
-#include "engine/Time.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Time.h"
 #include "engine/physics/PhysicsStates.h"
 #include "engine/physics/PhysicsWorld.h"
 

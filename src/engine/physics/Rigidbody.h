@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 struct BodyState;
 template <class T>

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 template <typename T, typename Map, typename D>

@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
-#include "engine/SceneLoader.h"
-#include "engine/Time.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 CARHOP_REGISTER_SYSTEM(SceneManager, 70);
 

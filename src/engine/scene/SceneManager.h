@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/scene/AsyncSceneLoad.h"
 
 class SceneManager final : public EngineSystem {

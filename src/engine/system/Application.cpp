@@ -16,7 +16,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 extern char** environ;
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/SceneLoader.h"
-#include "engine/Time.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Time.h"
 
 TestWorld::TestWorld() {
     Log::SetConsoleEnabled(false);

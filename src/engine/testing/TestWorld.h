@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 class TestWorld {
 public:

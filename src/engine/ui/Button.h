@@ -3,7 +3,7 @@
 // is no click.
 #pragma once
 
-#include "engine/EventList.h"
+#include "engine/core/EventList.h"
 #include "engine/ui/Selectable.h"
 
 class Button : public Selectable {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.h"
-#include "engine/FieldsImpl.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/UISystem.h"
 
 void Canvas::Describe(Fields<Canvas>& f) {

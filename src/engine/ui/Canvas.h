@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 template <class T>
 class Fields;

@@ -1,6 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 
-#include "engine/FieldsImpl.h"
+#include "engine/content/FieldsImpl.h"
 
 void CanvasGroup::Describe(Fields<CanvasGroup>& f) {
     f.Field("alpha", &CanvasGroup::alpha)

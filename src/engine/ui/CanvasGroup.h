@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 template <class T>
 class Fields;

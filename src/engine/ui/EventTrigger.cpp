@@ -1,6 +1,6 @@
 #include "engine/ui/EventTrigger.h"
 
-#include "engine/FieldsImpl.h"
+#include "engine/content/FieldsImpl.h"
 
 void EventTrigger::Describe(Fields<EventTrigger>& f) {
     f.Field("onPointerDown", &EventTrigger::onPointerDown)

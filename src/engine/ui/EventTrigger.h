@@ -3,8 +3,8 @@
 // has something to call, so a trigger inside a scroll view does not stop the scrolling.
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/EventList.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/EventList.h"
 #include "engine/ui/UIPointerHandler.h"
 
 template <class T>

@@ -8,9 +8,9 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Behaviour.h"
-#include "engine/Fields.h"
-#include "engine/RenderFrame.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/RenderFrame.h"
 
 // What the layout hands a graphic for drawing.
 struct UIDrawContext {

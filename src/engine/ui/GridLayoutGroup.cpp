@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FieldsImpl.h"
+#include "engine/content/FieldsImpl.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 

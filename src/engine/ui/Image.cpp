@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FieldsImpl.h"
+#include "engine/content/FieldsImpl.h"
 
 void Image::Describe(Fields<Image>& f) {
     DescribeGraphic(f);

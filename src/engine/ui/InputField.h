@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"

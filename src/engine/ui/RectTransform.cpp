@@ -1,6 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
-#include "engine/FieldsImpl.h"
+#include "engine/content/FieldsImpl.h"
 #include "engine/ui/UISystem.h"
 
 void RectTransform::Describe(Fields<RectTransform>& f) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FieldsImpl.h"
-#include "engine/Log.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Log.h"
 #include "engine/ui/UISystem.h"
 
 void ScrollRect::Describe(Fields<ScrollRect>& f) {

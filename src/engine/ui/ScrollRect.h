@@ -7,8 +7,8 @@
 // the left end, 1 the right. No inertia: the content stops when the finger does.
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIPointerHandler.h"
 

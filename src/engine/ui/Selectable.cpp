@@ -1,6 +1,6 @@
 #include "engine/ui/Selectable.h"
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"

@@ -8,9 +8,9 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Behaviour.h"
-#include "engine/Fields.h"
-#include "engine/Object.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIPointerHandler.h"
 

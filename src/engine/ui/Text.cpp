@@ -1,6 +1,6 @@
 #include "engine/ui/Text.h"
 
-#include "engine/FieldsImpl.h"
+#include "engine/content/FieldsImpl.h"
 
 void Text::Describe(Fields<Text>& f) {
     DescribeGraphic(f);

@@ -3,7 +3,7 @@
 // and code listens with onValueChanged.AddListener([](bool on) { ... }).
 #pragma once
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/ValueEvent.h"

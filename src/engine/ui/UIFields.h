@@ -2,7 +2,7 @@
 // Describe (it pulls in the JSON readers).
 #pragma once
 
-#include "engine/FieldsImpl.h"
+#include "engine/content/FieldsImpl.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/ValueEvent.h"
 

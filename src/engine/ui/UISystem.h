@@ -12,9 +12,9 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Engine.h"
-#include "engine/Object.h"
-#include "engine/RenderFrame.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/RenderFrame.h"
 
 class Canvas;
 class Graphic;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/EventList.h"
+#include "engine/core/EventList.h"
 
 template <class T>
 class ValueEvent {

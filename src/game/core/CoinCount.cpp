@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/FieldsImpl.h"
+#include "engine/content/FieldsImpl.h"
 #include "engine/ui/Text.h"
 
 void CoinCount::Describe(Fields<CoinCount>&) {}

@@ -2,7 +2,7 @@
 // the first coin text to run its frame after a change refreshes and lowers the flag.
 #pragma once
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 #include "game/core/GameProgress.h"
 
 template <class T>

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "engine/FieldsImpl.h"
-#include "engine/Log.h"
-#include "engine/SceneLoader.h"
 #include "engine/anim/Animator.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/core/ContentLoader.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Prefab.h"
+#include "engine/content/Prefab.h"
+#include "engine/core/Behaviour.h"
 #include "game/core/GameContent.h"
 #include "game/core/GameProgress.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "game/core/SharedPref.h"
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 void LevelCoinData::SetRemainCoins() {
     remainingCoins = TotalEarning - totalsubAmount;

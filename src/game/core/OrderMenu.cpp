@@ -1,6 +1,6 @@
 #include "game/core/OrderMenu.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 MachineName OrderMenu::OrderMachine() const {
     if (!IsValidDishCode(myCode)) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/FieldsImpl.h"
+#include "engine/content/FieldsImpl.h"
 #include "engine/ui/Image.h"
 
 void ShowPicture(Image* image, std::string_view picture) {

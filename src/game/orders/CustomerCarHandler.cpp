@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/FieldsImpl.h"
-#include "engine/Log.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Log.h"
 #include "game/orders/WheelSpin.h"
 #include "game/presentation/AudioController.h"
 #include "platform/Random.h"

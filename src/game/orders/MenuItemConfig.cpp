@@ -1,7 +1,7 @@
 #include "game/orders/MenuItemConfig.h"
 
-#include "engine/FieldsImpl.h"
-#include "engine/Log.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

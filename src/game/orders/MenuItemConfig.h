@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 #include "game/core/OrderMenu.h"
 
 class Button;

@@ -1,7 +1,7 @@
 #include "game/orders/OrderHandler.h"
 
-#include "engine/FieldsImpl.h"
-#include "engine/Log.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Log.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/kitchen/InteractionHandler.h"
 #include "game/orders/OrderMachine.h"

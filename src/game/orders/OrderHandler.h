@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 #include "game/core/OrderMenu.h"
 
 template <class T>

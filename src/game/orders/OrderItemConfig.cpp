@@ -1,7 +1,7 @@
 #include "game/orders/OrderItemConfig.h"
 
-#include "engine/FieldsImpl.h"
-#include "engine/Log.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/Picture.h"

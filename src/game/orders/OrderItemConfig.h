@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 #include "game/core/OrderMenu.h"
 
 class Image;

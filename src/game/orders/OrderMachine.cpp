@@ -1,9 +1,9 @@
 #include "game/orders/OrderMachine.h"
 
-#include "engine/Engine.h"
-#include "engine/FieldsImpl.h"
-#include "engine/Log.h"
-#include "engine/Prefab.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/content/Prefab.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/core/GameManager.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 #include "game/core/DishData.h"
 #include "game/core/OrderMenu.h"
 

@@ -1,6 +1,6 @@
 #include "game/orders/WheelSpin.h"
 
-#include "engine/FieldsImpl.h"
+#include "engine/content/FieldsImpl.h"
 
 void WheelSpin::Describe(Fields<WheelSpin>& f) {
     f.Field("speed", &WheelSpin::speed);

@@ -1,9 +1,9 @@
 #include "game/presentation/AudioController.h"
 
-#include "engine/Engine.h"
-#include "engine/FieldsImpl.h"
-#include "engine/Log.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "game/core/SharedPref.h"
 

@@ -4,7 +4,7 @@
 // the last. One controller lives for the whole run; later copies remove themselves.
 #pragma once
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 #include "game/presentation/SoundsData.h"
 
 class AudioSource;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/EnumNames.h"
+#include "engine/content/EnumNames.h"
 
 enum class CamPos : std::int32_t {
     Play,

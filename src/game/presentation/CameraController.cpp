@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
-#include "engine/FieldsImpl.h"
-#include "engine/Layers.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
 #include "engine/anim/Timeline.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "game/core/GameManager.h"
 
 void CameraController::CineCam::Describe(Fields<CineCam>& f) {

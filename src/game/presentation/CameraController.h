@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "engine/Behaviour.h"
 #include "engine/anim/Timeline.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/Behaviour.h"
 #include "game/presentation/CamPos.h"
 
 template <class T>

@@ -1,7 +1,7 @@
 #include "game/presentation/SoundsData.h"
 
-#include "engine/FieldsImpl.h"
-#include "engine/SceneLoader.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/content/SceneLoader.h"
 
 void SoundsInfo::Describe(Fields<SoundsInfo>& f) {
     f.Field("name", &SoundsInfo::name)

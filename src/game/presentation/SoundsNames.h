@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/EnumNames.h"
+#include "engine/content/EnumNames.h"
 
 struct SoundsNames {
     enum class Sound : std::int32_t {

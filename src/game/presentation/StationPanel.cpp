@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/FieldsImpl.h"
-#include "engine/Time.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/presentation/CameraController.h"
 

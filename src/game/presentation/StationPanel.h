@@ -4,7 +4,7 @@
 // can be seen. It changes only how the panel looks, never whether it is active.
 #pragma once
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 #include "game/presentation/CamPos.h"
 
 class CanvasGroup;

@@ -1,6 +1,6 @@
 #include "game/progression/SettingPopup.h"
 
-#include "engine/FieldsImpl.h"
+#include "engine/content/FieldsImpl.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/core/Picture.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 class Button;
 class Image;

@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/FieldsImpl.h"
-#include "engine/Node.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/TimelineAsset.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/core/Node.h"
 
 void AnimProbe::Describe(Fields<AnimProbe>& f) {
     f.Method("Mark", &AnimProbe::Mark).Method("Ping", &AnimProbe::Ping);

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 class AnimatorController;
 class TimelineAsset;

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "AnimProbe.h"
-#include "engine/Time.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/Time.h"
 #include "engine/testing/TestWorld.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "TestWav.h"
-#include "engine/Time.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/Time.h"
 #include "engine/testing/TestWorld.h"
 
 namespace {

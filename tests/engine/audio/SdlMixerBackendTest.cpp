@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "TestWav.h"
-#include "engine/Log.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SdlMixerBackend.h"
+#include "engine/core/Log.h"
 #include "engine/testing/TestWorld.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SceneLoader.h"
+#include "engine/content/SceneLoader.h"
 
 namespace testwav {
 

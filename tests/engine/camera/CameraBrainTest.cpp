@@ -2,10 +2,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Time.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/Time.h"
 #include "engine/testing/TestWorld.h"
 
 namespace {

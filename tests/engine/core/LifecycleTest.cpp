@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/testing/Journal.h"
 #include "engine/testing/TestWorld.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Time.h"
+#include "engine/core/Time.h"
 #include "engine/testing/TestWorld.h"
 
 namespace {

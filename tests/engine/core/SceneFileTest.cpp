@@ -3,8 +3,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/FieldsImpl.h"
-#include "engine/SceneLoader.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/testing/TestWorld.h"
 
 namespace {

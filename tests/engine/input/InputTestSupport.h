@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Node.h"
 #include "engine/camera/Camera.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Node.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/testing/TestWorld.h"

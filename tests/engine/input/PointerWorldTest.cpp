@@ -8,7 +8,7 @@
 
 #include "../ui/UITestSupport.h"
 #include "InputTestSupport.h"
-#include "engine/Layers.h"
+#include "engine/core/Layers.h"
 #include "engine/ui/Button.h"
 
 using namespace inputtest;

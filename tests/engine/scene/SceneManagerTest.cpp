@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/FieldsImpl.h"
-#include "engine/RenderFrame.h"
-#include "engine/SceneLoader.h"
+#include "engine/content/FieldsImpl.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/RenderFrame.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/TestWorld.h"
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/system/Application.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 #include "UIProbe.h"
 
-#include "engine/FieldsImpl.h"
+#include "engine/content/FieldsImpl.h"
 
 void UIProbe::Describe(Fields<UIProbe>& f) {
     f.Method("Ping", &UIProbe::Ping)

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/RenderFrame.h"
+#include "engine/core/RenderFrame.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

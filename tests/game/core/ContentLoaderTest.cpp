@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "game/core/ContentLoader.h"
 #include "game/core/GameProgress.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "game/core/GameProgress.h"
 #include "game/core/SharedPref.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "game/core/DishCode.h"
 #include "game/core/LevelData.h"
 #include "game/core/OrderMenu.h"

@@ -2,7 +2,7 @@
 
 #include <glm/gtx/quaternion.hpp>
 
-#include "engine/Time.h"
+#include "engine/core/Time.h"
 #include "game/orders/CustomerCarHandler.h"
 #include "game/orders/WheelSpin.h"
 #include "game/presentation/AudioController.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/Layers.h"
-#include "engine/Time.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Time.h"
 #include "support/FlowScene.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/SceneLoader.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/testing/TestWorld.h"

@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/EnumNames.h"
+#include "engine/content/EnumNames.h"
 
 enum class MeshShape : std::uint8_t {
     None,

@@ -1,4 +1,4 @@
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <algorithm>
 #include <array>
@@ -6,10 +6,10 @@
 #include <new>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Log.h"
-#include "engine/RoutineScheduler.h"
-#include "engine/Time.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Time.h"
 
 struct RoutineState {
     Routine::Handle handle;

@@ -1,9 +1,9 @@
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Registry.h"
-#include "engine/RoutineScheduler.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/RoutineScheduler.h"
 
 bool BehaviourGone(const Behaviour* b) {
     return b->IsDestroying();

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/SceneLoader.h"
+#include "engine/content/SceneLoader.h"
 
 template <class T>
 class AssetCache {

@@ -12,7 +12,7 @@
 // int, float, double, std::string, glm::vec2/3/4 (vec4 also "#rrggbb[aa]"), glm::quat
 // (Euler degrees), enums with CARHOP_ENUM_NAMES, Handle<Node>, Handle<T> (a node path;
 // the T on that node), Prefab, EventList, std::vector of any of these, and structs that have
-// their own static Describe(Fields<S>&). Describe bodies include "engine/FieldsImpl.h".
+// their own static Describe(Fields<S>&). Describe bodies include "engine/content/FieldsImpl.h".
 #pragma once
 
 #include <functional>
@@ -21,7 +21,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/Registry.h"
+#include "engine/core/Registry.h"
 
 class LoadContext;
 

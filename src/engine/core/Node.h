@@ -15,8 +15,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Object.h"
-#include "engine/RenderFrame.h"
+#include "engine/core/Object.h"
+#include "engine/core/RenderFrame.h"
 
 class Behaviour;
 class Scene;

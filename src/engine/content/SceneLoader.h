@@ -20,26 +20,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/content/Content.h"
+
 class Engine;
 class Node;
 class Scene;
-
-struct NodeSource {
-    std::shared_ptr<const nlohmann::json> desc;  // points into its parsed file
-    std::string file;
-};
-
-namespace Content {
-void SetRoot(std::string dir);
-const std::string& Root();
-std::string PathOf(const std::string& relative);
-// Reads and parses a JSON file of the content; null and a message on failure. Safe to call
-// off the main thread.
-std::shared_ptr<const nlohmann::json> ParseFile(const std::string& relative, std::string* error);
-// A template file, parsed once and kept.
-std::shared_ptr<const NodeSource> LoadTemplate(const std::string& relative, std::string* error);
-void ClearTemplateCache();
-}  // namespace Content
 
 namespace SceneLoader {
 // Builds a parsed scene file into a new scene of the engine; null and a message when the

@@ -1,4 +1,4 @@
-#include "engine/Layers.h"
+#include "engine/core/Layers.h"
 
 #include <array>
 

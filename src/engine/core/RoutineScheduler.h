@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace RoutineScheduler {
 RoutineRef Start(Behaviour* owner, Routine routine);

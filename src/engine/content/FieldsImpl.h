@@ -10,14 +10,14 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/Behaviour.h"
-#include "engine/EnumNames.h"
-#include "engine/EventList.h"
-#include "engine/Fields.h"
-#include "engine/LoadContext.h"
-#include "engine/Node.h"
-#include "engine/Prefab.h"
-#include "engine/Registry.h"
+#include "engine/content/EnumNames.h"
+#include "engine/content/Fields.h"
+#include "engine/content/LoadContext.h"
+#include "engine/content/Prefab.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/EventList.h"
+#include "engine/core/Node.h"
+#include "engine/core/Registry.h"
 
 template <class S>
 concept Describable = requires(Fields<S>& f) {

@@ -1,11 +1,11 @@
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <algorithm>
 #include <map>
 
-#include "engine/Log.h"
-#include "engine/RoutineScheduler.h"
-#include "engine/Time.h"
+#include "engine/core/Log.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Time.h"
 
 namespace {
 struct SystemRegistration {

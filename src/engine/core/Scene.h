@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 class Scene {
 public:

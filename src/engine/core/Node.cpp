@@ -1,15 +1,15 @@
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 #include <algorithm>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
-#include "engine/Behaviour.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Registry.h"
-#include "engine/Scene.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
 
 Node::Node(std::string nodeName) : name(std::move(nodeName)) {}
 

@@ -8,8 +8,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Node.h"
-#include "engine/Object.h"
+#include "engine/core/Node.h"
+#include "engine/core/Object.h"
 
 struct NodeSource;
 

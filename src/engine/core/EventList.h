@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Node.h"
-#include "engine/Object.h"
-#include "engine/Registry.h"
+#include "engine/core/Node.h"
+#include "engine/core/Object.h"
+#include "engine/core/Registry.h"
 
 class EventList {
 public:

@@ -1,8 +1,8 @@
-#include "engine/Registry.h"
+#include "engine/core/Registry.h"
 
 #include <map>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 struct Tables {

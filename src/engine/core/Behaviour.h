@@ -12,8 +12,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 class Node;
 class Collider;
@@ -100,7 +100,7 @@ private:
     std::vector<RoutineState*> routines;
 };
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 template <class T>
 T* Behaviour::GetComponent() const {

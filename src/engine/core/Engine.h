@@ -23,10 +23,10 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Node.h"
-#include "engine/RenderFrame.h"
-#include "engine/Scene.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Node.h"
+#include "engine/core/RenderFrame.h"
+#include "engine/core/Scene.h"
 
 class EngineSystem {
 public:
