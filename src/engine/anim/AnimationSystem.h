@@ -1,9 +1,8 @@
 // AnimationSystem: steps every live Animator in the animation phase (order 40).
 #pragma once
 
-#include <vector>
-
 #include "engine/core/Engine.h"
+#include "engine/core/RegistrationList.h"
 
 class Animator;
 
@@ -16,7 +15,5 @@ public:
     void Animate(float dt) override;
 
 private:
-    std::vector<Animator*> animators;
-    bool iterating = false;
-    bool holes = false;
+    RegistrationList<Animator> animators;
 };

@@ -2,9 +2,8 @@
 // animators, before the camera brain).
 #pragma once
 
-#include <vector>
-
 #include "engine/core/Engine.h"
+#include "engine/core/RegistrationList.h"
 
 class Timeline;
 
@@ -15,7 +14,5 @@ public:
     void Animate(float dt) override;
 
 private:
-    std::vector<Timeline*> timelines;
-    bool iterating = false;
-    bool holes = false;
+    RegistrationList<Timeline> timelines;
 };

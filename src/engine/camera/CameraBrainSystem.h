@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/RegistrationList.h"
 
 class CameraBrain;
 class VirtualCamera;
@@ -17,7 +17,6 @@ public:
     void RemoveLive(VirtualCamera* v);
     // Highest priority live virtual camera; ties go to the one that became live last.
     VirtualCamera* Best() const;
-    const std::vector<VirtualCamera*>& Live() const { return live; }
 
     void AddBrain(CameraBrain* b);
     void RemoveBrain(CameraBrain* b);
@@ -26,13 +25,13 @@ public:
     // camera's pose to it. `owner` identifies the timeline.
     void AddTimelineDriver(const void* owner);
     void RemoveTimelineDriver(const void* owner);
-    bool TimelineDriving() const { return !drivers.empty(); }
+    bool TimelineDriving() const { return !drivers.Empty(); }
 
     void Animate(float dt) override;
 
 private:
-    std::vector<VirtualCamera*> live;
-    std::vector<CameraBrain*> brains;
-    std::vector<const void*> drivers;
+    RegistrationList<VirtualCamera> live;
+    RegistrationList<CameraBrain> brains;
+    RegistrationList<const void> drivers;
     std::uint64_t nextActivation = 0;
 };

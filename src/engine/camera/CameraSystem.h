@@ -1,10 +1,8 @@
 // CameraSystem: knows the enabled cameras and hands the main one's view to each frame.
 #pragma once
 
-#include <vector>
-
 #include "engine/core/Engine.h"
-#include "engine/core/Object.h"
+#include "engine/core/RegistrationList.h"
 
 class Camera;
 
@@ -13,10 +11,9 @@ public:
     void Register(Camera* camera);
     void Unregister(Camera* camera);
     Camera* Main() const;
-    const std::vector<Camera*>& Cameras() const { return cameras; }
 
     void Contribute(RenderFrame& frame) override;
 
 private:
-    std::vector<Camera*> cameras;  // enabled, in the order they were enabled
+    RegistrationList<Camera> cameras;  // enabled, in the order they were enabled
 };

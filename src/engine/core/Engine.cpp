@@ -35,7 +35,7 @@ Engine::Engine() {
     std::stable_sort(regs.begin(), regs.end(),
                      [](const auto& a, const auto& b) { return a.order < b.order; });
     for (auto& r : regs) systems.push_back({r.type, r.factory()});
-    updateList.reserve(1024);
+    updateList.Reserve(1024);
     pending.reserve(256);
     starting.reserve(256);
     destroyQueue.reserve(64);
@@ -104,9 +104,8 @@ void Engine::Delist(Behaviour* b) {
 void Engine::Unlist(Behaviour* b) {
     if (b->updateSlot == kPendingSlot) {
         std::erase(pending, b);
-    } else if (b->updateSlot >= 0 && static_cast<std::size_t>(b->updateSlot) < updateList.size()) {
-        updateList[static_cast<std::size_t>(b->updateSlot)] = nullptr;
-        listHasHoles = true;
+    } else {
+        updateList.Remove(b);
     }
     // Blanked, not erased: JoinPending may be walking this list (a Start disabling another).
     std::replace(starting.begin(), starting.end(), b, static_cast<Behaviour*>(nullptr));
@@ -116,8 +115,7 @@ void Engine::Unlist(Behaviour* b) {
 void Engine::JoinPending() {
     starting.clear();
     for (Behaviour* b : pending) {
-        b->updateSlot = static_cast<int>(updateList.size());
-        updateList.push_back(b);
+        updateList.Add(b);
         if (!b->started) starting.push_back(b);
     }
     pending.clear();
@@ -132,9 +130,7 @@ void Engine::JoinPending() {
 }
 
 std::size_t Engine::LiveBehaviourCount() const {
-    return pending.size() +
-           static_cast<std::size_t>(
-               std::count_if(updateList.begin(), updateList.end(), [](Behaviour* b) { return b; }));
+    return pending.size() + updateList.Count();
 }
 
 std::size_t Engine::RoutineCount() const {
@@ -163,21 +159,18 @@ void Engine::Step(float dt) {
             break;
         }
         Time::inFixedTimeStep = true;
-        for (std::size_t i = 0; i < updateList.size(); ++i)
-            if (Behaviour* b = updateList[i]) b->FixedUpdate();
+        updateList.ForEach([](Behaviour* b) { b->FixedUpdate(); });
         for (auto& s : systems) s.system->FixedStep(Time::fixedDeltaTime);
         Time::inFixedTimeStep = false;
         Time::fixedTime += Time::fixedDeltaTime;
         fixedAccumulator -= Time::fixedDeltaTime;
     }
 
-    for (std::size_t i = 0; i < updateList.size(); ++i)
-        if (Behaviour* b = updateList[i]) b->Update();
+    updateList.ForEach([](Behaviour* b) { b->Update(); });
 
     RoutineScheduler::RunPhase(false);
 
-    for (std::size_t i = 0; i < updateList.size(); ++i)
-        if (Behaviour* b = updateList[i]) b->LateUpdate();
+    updateList.ForEach([](Behaviour* b) { b->LateUpdate(); });
 
     for (auto& s : systems) s.system->Animate(Time::deltaTime);
 
@@ -186,20 +179,12 @@ void Engine::Step(float dt) {
     for (auto& s : systems) s.system->EndFrame();
 
     RunDestroys();
-
-    if (listHasHoles) {
-        std::erase(updateList, nullptr);
-        for (std::size_t i = 0; i < updateList.size(); ++i)
-            updateList[i]->updateSlot = static_cast<int>(i);
-        listHasHoles = false;
-    }
 }
 
 void Engine::SetPaused(bool value) {
     paused = value;
     for (auto& s : systems) s.system->OnPause(value);
-    for (std::size_t i = 0; i < updateList.size(); ++i)
-        if (Behaviour* b = updateList[i]) b->OnApplicationPause(value);
+    updateList.ForEach([value](Behaviour* b) { b->OnApplicationPause(value); });
     for (std::size_t i = 0; i < pending.size(); ++i) pending[i]->OnApplicationPause(value);
 }
 

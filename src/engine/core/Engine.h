@@ -25,6 +25,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Node.h"
+#include "engine/core/RegistrationList.h"
 #include "engine/core/RenderFrame.h"
 #include "engine/core/Scene.h"
 
@@ -123,10 +124,11 @@ private:
     std::vector<SystemEntry> systems;
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* activeScene = nullptr;
-    std::vector<Behaviour*> updateList;
+    // Live behaviours that have joined: every phase walks this.
+    RegistrationList<Behaviour, &Behaviour::updateSlot> updateList;
+    // Enabled since the last frame began; they join (and Start) at the next one.
     std::vector<Behaviour*> pending;
-    std::vector<Behaviour*> starting;
-    bool listHasHoles = false;
+    std::vector<Behaviour*> starting;  // scratch for JoinPending
     struct PendingDestroy {
         ObjectId id;
         double due;

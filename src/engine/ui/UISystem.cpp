@@ -141,31 +141,28 @@ UISystem* UISystem::Current() {
 // --- registration ------------------------------------------------------------------------
 
 void UISystem::AddCanvas(Canvas* c) {
-    if (std::find(canvases.begin(), canvases.end(), c) == canvases.end()) canvases.push_back(c);
+    canvases.Add(c);
 }
 void UISystem::RemoveCanvas(Canvas* c) {
-    std::erase(canvases, c);
+    canvases.Remove(c);
 }
 void UISystem::AddSelectable(Selectable* s) {
-    if (std::find(selectables.begin(), selectables.end(), s) == selectables.end())
-        selectables.push_back(s);
+    selectables.Add(s);
 }
 void UISystem::RemoveSelectable(Selectable* s) {
-    std::erase(selectables, s);
+    selectables.Remove(s);
 }
 void UISystem::AddScrollRect(ScrollRect* s) {
-    if (std::find(scrollRects.begin(), scrollRects.end(), s) == scrollRects.end())
-        scrollRects.push_back(s);
+    scrollRects.Add(s);
 }
 void UISystem::RemoveScrollRect(ScrollRect* s) {
-    std::erase(scrollRects, s);
+    scrollRects.Remove(s);
 }
 void UISystem::AddLayoutGroup(GridLayoutGroup* g) {
-    if (std::find(layoutGroups.begin(), layoutGroups.end(), g) == layoutGroups.end())
-        layoutGroups.push_back(g);
+    layoutGroups.Add(g);
 }
 void UISystem::RemoveLayoutGroup(GridLayoutGroup* g) {
-    std::erase(layoutGroups, g);
+    layoutGroups.Remove(g);
 }
 
 void UISystem::ArrangeLayoutGroups() {
@@ -173,7 +170,7 @@ void UISystem::ArrangeLayoutGroups() {
     arranging = true;
     // In the order they were enabled: a loaded tree enables parents first, so an inner group
     // that fits its width sees the cell its outer group gave it.
-    for (std::size_t i = 0; i < layoutGroups.size(); ++i) layoutGroups[i]->Arrange();
+    layoutGroups.ForEach([](GridLayoutGroup* g) { g->Arrange(); });
     arranging = false;
 }
 
@@ -195,8 +192,9 @@ Canvas* UISystem::RootCanvasOf(const Node* node) {
 
 void UISystem::CollectViewports() {
     viewportNodes.clear();
-    for (ScrollRect* s : scrollRects)
+    scrollRects.ForEach([this](ScrollRect* s) {
         if (RectTransform* v = s->Viewport()) viewportNodes.push_back(v->node());
+    });
 }
 
 template <class Visit>
@@ -206,8 +204,9 @@ void UISystem::WalkAll(Visit& visit) {
     ArrangeLayoutGroups();
     CollectViewports();
     roots.clear();
-    for (Canvas* c : canvases)
+    canvases.ForEach([this](Canvas* c) {
         if (c->isActiveAndEnabled() && RootCanvasOf(c->node()) == c) roots.push_back(c);
+    });
     // Insertion sort: stable, and no scratch allocation for the handful of canvases.
     for (std::size_t i = 1; i < roots.size(); ++i)
         for (std::size_t j = i; j > 0 && roots[j - 1]->sortingOrder > roots[j]->sortingOrder; --j)
@@ -256,7 +255,7 @@ bool UISystem::FrameOfWithoutArranging(const Node* node, UINodeFrame& out) {
 // --- drawing -------------------------------------------------------------------------------
 
 void UISystem::AppendDraws(std::vector<UIDraw>& out, std::vector<std::string>* spareStrings) {
-    for (Selectable* s : selectables) s->ApplyTransition();
+    selectables.ForEach([](Selectable* s) { s->ApplyTransition(); });
     auto visit = [&out, spareStrings](Node* n, const WalkState& s) {
         if (s.window.z <= 0.0f || s.window.w <= 0.0f) return;
         UIDrawContext ctx;

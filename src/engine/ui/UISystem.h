@@ -14,6 +14,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/RegistrationList.h"
 #include "engine/core/RenderFrame.h"
 
 class Canvas;
@@ -73,7 +74,6 @@ public:
     void RemoveScrollRect(ScrollRect* s);
     void AddLayoutGroup(GridLayoutGroup* g);
     void RemoveLayoutGroup(GridLayoutGroup* g);
-    const std::vector<Canvas*>& Canvases() const { return canvases; }
 
 private:
     // Visits every live node of every drawn canvas in draw order (defined in the .cpp).
@@ -81,11 +81,11 @@ private:
     void WalkAll(Visit& visit);
     void CollectViewports();
 
-    std::vector<Canvas*> canvases;  // live, in the order they were enabled
-    std::vector<Canvas*> roots;     // scratch: the ones drawn, sorted
-    std::vector<Selectable*> selectables;
-    std::vector<ScrollRect*> scrollRects;
-    std::vector<GridLayoutGroup*> layoutGroups;
+    RegistrationList<Canvas> canvases;  // live, in the order they were enabled
+    std::vector<Canvas*> roots;         // scratch: the ones drawn, sorted
+    RegistrationList<Selectable> selectables;
+    RegistrationList<ScrollRect> scrollRects;
+    RegistrationList<GridLayoutGroup> layoutGroups;
     bool arranging = false;
     std::vector<const Node*> viewportNodes;  // scratch
     std::vector<const Node*> chain;          // scratch for FrameOf
