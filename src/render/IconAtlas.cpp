@@ -1,9 +1,20 @@
+// IconAtlas.cpp: every icon the UI names, painted once into one texture at start-up.
+//
+// Sections, in file order:
+//   painting helpers       colours, the star outline
+//   the icons by name      one painter per name, grouped:
+//                            shapes, controls and money, food and drink, the rest
+//   the atlas              names in order, the texture built cell by cell, lookups
+//                          (Find says when a name has no icon; the missing mark has a cell)
+
 #include "render/IconAtlas.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "render/IconCanvas.h"
+
+// --- painting helpers --------------------------------------------------------------------
 
 namespace {
 using C = IconCanvas;
@@ -29,12 +40,16 @@ std::vector<V> StarPoints(V centre, float outer, float inner) {
     return pts;
 }
 
+// --- the icons by name -------------------------------------------------------------------
+
 struct Icon {
     const char* name;
     Painter paint;
 };
 
 const Icon kIcons[] = {
+    // --- shapes --------------------------------------------------------------------------
+
     {"circle", [](C& c) { c.Fill([](V p) { return C::Circle(p, kMid, 0.42f); }, kWhite); }},
     {"ring", [](C& c) { c.Fill([](V p) { return C::Ring(p, kMid, 0.36f, 0.11f); }, kWhite); }},
     {"rounded",
@@ -103,6 +118,8 @@ const Icon kIcons[] = {
              },
              kWhite);
      }},
+    // --- controls and money --------------------------------------------------------------
+
     {"coin",
      [](C& c) {
          c.Fill([](V p) { return C::Circle(p, kMid, 0.44f); }, Rgb(0.88f, 0.55f, 0.08f));
@@ -226,6 +243,8 @@ const Icon kIcons[] = {
          const std::vector<V> tri = {{0.32f, 0.22f}, {0.32f, 0.78f}, {0.8f, 0.5f}};
          c.Fill([&](V p) { return C::Polygon(p, tri) - 0.04f; }, kWhite);
      }},
+    // --- food and drink ------------------------------------------------------------------
+
     {"donut",
      [](C& c) {
          c.Fill([](V p) { return C::Circle(p, kMid, 0.43f); }, Rgb(0.86f, 0.6f, 0.34f));
@@ -399,6 +418,8 @@ const Icon kIcons[] = {
              },
              kWhite);
      }},
+    // --- the rest ------------------------------------------------------------------------
+
     {"bag",
      [](C& c) {
          c.Fill(
@@ -519,6 +540,8 @@ void Missing(IconCanvas& c) {
         Rgb(0.62f, 0.62f, 0.66f));
 }
 }  // namespace
+
+// --- the atlas ---------------------------------------------------------------------------
 
 const std::vector<std::string>& IconAtlas::Names() {
     static const std::vector<std::string> names = [] {

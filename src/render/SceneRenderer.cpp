@@ -1,3 +1,15 @@
+// SceneRenderer.cpp: draws a RenderFrame's meshes with OpenGL 3.3: one instanced draw per
+// shape and winding, lit, with an optional shadow map.
+//
+// Sections, in file order:
+//   shaders                the vertex transform both programs share; the lit and shadow programs
+//   GPU records            shape meshes, per-instance data, batches
+//   setup and teardown     Create: programs, shape buffers, the shadow framebuffer
+//   drawing batches        instance attributes re-pointed per batch; one pass of batches
+//   the shadow fit         the light's view fitted around the scene
+//   culling and batching   frustum planes; visible meshes sorted into shape buckets
+//   the frame              Draw: shadow pass, then the lit pass, with the counters
+
 #include "render/SceneRenderer.h"
 
 #include <GL/gl.h>
@@ -10,6 +22,8 @@
 
 #include "render/PrimitiveMesh.h"
 #include "render/ShaderProgram.h"
+
+// --- shaders -----------------------------------------------------------------------------
 
 namespace {
 constexpr int kShapeCount = 9;  // MeshShape::Box .. MeshShape::Quad
@@ -133,6 +147,8 @@ std::string Vertex(const char* body) {
 }
 }  // namespace
 
+// --- GPU records -------------------------------------------------------------------------
+
 struct SceneRenderer::ShapeMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
@@ -154,6 +170,8 @@ struct SceneRenderer::Batch {
     bool transparent;
     bool shadowPass;  // which pass the batch belongs to
 };
+
+// --- setup and teardown ------------------------------------------------------------------
 
 SceneRenderer::SceneRenderer() = default;
 
@@ -240,6 +258,8 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(const SceneSettings& settin
     return r;
 }
 
+// --- drawing batches ---------------------------------------------------------------------
+
 void SceneRenderer::BindInstances(const ShapeMesh& mesh, std::size_t firstInstance) {
     // GL 3.3 has no base instance, so the per-instance attributes are re-pointed at the batch.
     glBindVertexArray(mesh.vao);
@@ -292,6 +312,8 @@ void SceneRenderer::DrawBatches(const ShaderProgram& program, bool shadowPass,
     glBindVertexArray(0);
 }
 
+// --- the shadow fit ----------------------------------------------------------------------
+
 bool SceneRenderer::FitShadow(const RenderFrame& frame, glm::vec3 sceneMin, glm::vec3 sceneMax) {
     glm::vec3 dir = frame.lightDirection;
     if (!(glm::dot(dir, dir) > 1e-12f)) return false;
@@ -338,6 +360,8 @@ bool SceneRenderer::FitShadow(const RenderFrame& frame, glm::vec3 sceneMin, glm:
         std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(settings.shadowMapSize);
     return std::isfinite(shadowTexelWorld);
 }
+
+// --- culling and batching ----------------------------------------------------------------
 
 namespace {
 // The six planes (x, y, z, w; inside where dot >= 0) of the volume a view-projection maps to
@@ -406,6 +430,8 @@ int SceneRenderer::Collect(const glm::vec4* planes, bool shadowPass) {
     }
     return total;
 }
+
+// --- the frame ---------------------------------------------------------------------------
 
 void SceneRenderer::Draw(const RenderFrame& frame, glm::ivec2 drawable, DrawCounters& counters) {
     // What the culling mask lets through, with the bucket it sorts into: opaque before

@@ -1,3 +1,12 @@
+// Animator.cpp: plays an AnimatorController on a node: states, parameters, transitions
+// and clip events, stepped by the AnimationSystem.
+//
+// Sections, in file order:
+//   fields                 what a scene file may set
+//   controller and state   enabling, the controller, Play and the current state
+//   parameters             bools, floats and triggers by name
+//   stepping               one Update: transitions taken, tracks applied, events fired
+
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
@@ -12,6 +21,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+
+// --- fields ------------------------------------------------------------------------------
 
 void Animator::Describe(Fields<Animator>& f) {
     f.Field("controller", &Animator::controller)

@@ -1,3 +1,15 @@
+// SceneLoader.cpp: scene and prefab documents turned into node trees, and instantiation.
+// (The load context, the field readers and the file cache live in LoadContext.cpp,
+// FieldReaders.cpp and Content.cpp.)
+//
+// Sections, in file order:
+//   building nodes         mesh shape names, and the source a node keeps for copies
+//   components             one component object: its type, its fields, unknown keys refused
+//   node keys and trees    a node's own keys, its children, prefab references, and the tree
+//                          built under a parent with fix-ups run before anything wakes
+//   scenes                 BuildScene and LoadScene: a whole file into a new scene
+//   instantiation          Instantiate from a prefab or by copying a live node
+
 #include "engine/content/SceneLoader.h"
 
 #include <cxxabi.h>
@@ -39,6 +51,8 @@ MeshShape ShapeFromName(const std::string& s, LoadContext& ctx, const json& j) {
     ctx.Fail("a shape (box, roundedbox, cylinder, cone, sphere, torus, capsule, plane, quad)", j);
 }
 
+// --- components --------------------------------------------------------------------------
+
 void ReadComponent(const json& c, Node& node, LoadContext& ctx) {
     if (!c.is_object()) ctx.Fail("a component object with \"type\"", c);
     auto t = c.find("type");
@@ -71,6 +85,8 @@ void ReadComponent(const json& c, Node& node, LoadContext& ctx) {
     }
     ctx.holder = previousHolder;
 }
+
+// --- node keys and trees -----------------------------------------------------------------
 
 std::unique_ptr<Node> BuildNodeTree(const std::shared_ptr<const json>& docPtr, const json& d,
                                     LoadContext& ctx, int depth);
@@ -222,6 +238,8 @@ Node* BuildUnder(const std::shared_ptr<const json>& docPtr, const json& d, const
     return nullptr;
 }
 }  // namespace
+
+// --- scenes ------------------------------------------------------------------------------
 
 namespace SceneLoader {
 Scene* BuildScene(Engine& engine, const json& doc, const std::string& file, std::string* error,

@@ -1,3 +1,14 @@
+// Input.cpp: the pointer and text the platform feeds in, turned into queries and the
+// press / drag / click calls behaviours receive during the input phase.
+//
+// Sections, in file order:
+//   window checks          what counts as a usable position on the screen
+//   queries                button state, position, axes, what the pointer is over
+//   feeding                queued pointer events and text from the app or the bot
+//   bot helpers            where a node sits on screen; press and click it by events
+//   the input phase        BeginFrame replays the queue: down, move, up, hover
+//   targets                UI first, then the world by ray; delivery to the handlers
+
 #include "engine/input/Input.h"
 
 #include <cmath>
@@ -16,6 +27,8 @@
 #include "engine/ui/UISystem.h"
 
 CARHOP_REGISTER_SYSTEM(Input, 10);
+
+// --- window checks -----------------------------------------------------------------------
 
 namespace {
 // Far beyond any window; what lies past it is a broken event, not a position.

@@ -1,3 +1,15 @@
+// PhysicsWorld.cpp: the Bullet world behind the engine's colliders and bodies.
+//
+// Sections, in file order:
+//   tuning and pairs       contact slop, sleep thresholds; touching pairs and their filter
+//   shapes and poses       Bullet shapes and transforms built from colliders and nodes
+//   ray hits               the callback that gathers the nearest or every hit
+//   the world (Impl)       state, then inside it:
+//                            lookups, joining and leaving, body settings, rebuilding,
+//                            keeping up with the scene, contacts and events, ray casts
+//   the system             PhysicsWorld's own calls: the fixed step, gravity, rays, counts
+//                            and the add/remove hooks the components call
+
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -10,6 +22,8 @@
 #include "engine/physics/Rigidbody.h"
 
 CARHOP_REGISTER_SYSTEM(PhysicsWorld, 20);
+
+// --- tuning and pairs --------------------------------------------------------------------
 
 namespace {
 // Resting solid contacts hover a hair either side of zero; a trigger counts real overlap only.
@@ -79,6 +93,8 @@ struct Waker : btBroadphaseAabbCallback {
     }
 };
 
+// --- shapes and poses --------------------------------------------------------------------
+
 btTransform PoseOf(const Node* n, const glm::vec3& scaledOffset) {
     const glm::quat r = n->rotation();
     const glm::vec3 p = n->position() + r * scaledOffset;
@@ -117,6 +133,8 @@ float DampingOf(float drag) {
     if (!(drag > 0.0f)) return 0.0f;
     return std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f);
 }
+
+// --- ray hits ----------------------------------------------------------------------------
 
 // Collects ray hits: the nearest one, or all of them.
 struct RayCollector : btCollisionWorld::RayResultCallback {
@@ -161,6 +179,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     }
 };
 }  // namespace
+
+// --- the world (Impl) --------------------------------------------------------------------
 
 struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld* owner) : self(owner) {
@@ -737,6 +757,8 @@ struct PhysicsWorld::Impl {
         return rc.hasHit();
     }
 };
+
+// --- the system --------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>(this)) {}
 

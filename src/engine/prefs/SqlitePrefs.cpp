@@ -1,3 +1,14 @@
+// SqlitePrefs.cpp: the preferences store kept in one SQLite file, read whole into memory
+// on open and written through on every change.
+//
+// Sections, in file order:
+//   schema and statements  the table, its markers and the statements used on it
+//   damaged files          telling damage from an unusable place; moving a bad file aside
+//   the connection         open, check, create and load; one upsert or delete per change
+//   opening                Open: a damaged file moved aside for a fresh one; memory only
+//                          when the place itself is unusable
+//   reads and writes       the cache answers reads; writes go through, failures told once
+
 #include "engine/prefs/SqlitePrefs.h"
 
 #include <fmt/format.h>
@@ -14,6 +25,8 @@
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
+
+// --- schema and statements ---------------------------------------------------------------
 
 namespace {
 // Stored in the type column; the value column holds the matching SQLite storage class. The
@@ -44,6 +57,8 @@ constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
 
 // How long to wait on another process holding the file before giving up on it.
 constexpr int kBusyTimeoutMs = 2000;
+
+// --- damaged files -----------------------------------------------------------------------
 
 // A failure to open: either the file itself is bad (move it aside and start over) or the
 // place is unusable (busy, read-only, no permission), where moving the file would not help
@@ -117,6 +132,8 @@ std::optional<std::string> MoveAside(const std::string& path, std::string* error
     return aside;
 }
 }  // namespace
+
+// --- the connection ----------------------------------------------------------------------
 
 // One open database with its statements, prepared once and reused for every call.
 class SqlitePrefs::Connection {
@@ -337,6 +354,8 @@ private:
     std::string lastError;
 };
 
+// --- opening -----------------------------------------------------------------------------
+
 SqlitePrefs::SqlitePrefs(std::string path) : path(std::move(path)) {}
 SqlitePrefs::~SqlitePrefs() = default;
 
@@ -381,6 +400,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
     prefs->connection = std::move(connection);
     return prefs;
 }
+
+// --- reads and writes --------------------------------------------------------------------
 
 int SqlitePrefs::GetInt(std::string_view key, int defaultValue) {
     return cache.GetInt(key, defaultValue);
