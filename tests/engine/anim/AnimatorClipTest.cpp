@@ -106,6 +106,22 @@ TEST_F(ClipFixture, EventThatHidesTheNodeEndsTheFrameCleanly) {
     EXPECT_EQ(probe->marks, Marks({0, 0, 5})) << "shown again: back at the default state's start";
 }
 
+TEST_F(ClipFixture, EventThatHidesAnotherAnimatorStopsItThisFrame) {
+    Make(kEvents);
+    // A child popup enabled after its parent: its animator comes later in the pass.
+    Node* inner = world.CreateNode("Inner", node);
+    auto* innerProbe = inner->AddComponent<AnimProbe>();
+    inner->AddComponent<Animator>()->SetController(ControllerFrom(kEvents));
+    probe->hideValue = 0;  // the parent's first event hides both
+    world.Step(1, 0.7f);
+    EXPECT_EQ(probe->marks, Marks({0}));
+    EXPECT_TRUE(innerProbe->marks.empty()) << "a hidden animator is not stepped later in the pass";
+    probe->hideValue = -1;
+    node->SetActive(true);
+    world.Step(1, 0.7f);
+    EXPECT_EQ(innerProbe->marks, Marks({0, 5})) << "shown again, it runs from the next pass on";
+}
+
 TEST_F(ClipFixture, EventsFromContentCallOperationsWithArguments) {
     TestWorld& w = world;
     ASSERT_TRUE(w.LoadSceneText(R"({"name": "S", "nodes": [{"name": "Car", "components": [

@@ -289,3 +289,44 @@ TEST(Lifecycle, AStartThatDisablesAnotherNeverSkipsAThird) {
     w.Step();
     EXPECT_EQ(j.Joined(), "a.Start b.Start a.OnDisable c.Start");
 }
+
+TEST(Lifecycle, UpdateThatTogglesOthersKeepsEveryPhaseConsistent) {
+    Journal j;
+    TestWorld w;
+    // b disables the later c and re-enables the earlier a it disabled the frame before: c
+    // gets no Update or LateUpdate this frame; a, disabled and enabled again, waits a frame
+    // and never starts twice; the order of the rest survives the list closing its gaps.
+    struct Toggler : Probe {
+        using Probe::Probe;
+        Behaviour* disableNow = nullptr;
+        Behaviour* enableNow = nullptr;
+        void Update() override {
+            Probe::Update();
+            if (disableNow) disableNow->SetEnabled(false);
+            if (enableNow) enableNow->SetEnabled(true);
+            disableNow = enableNow = nullptr;
+        }
+    };
+    Node* n = w.CreateNode("N");
+    auto* a = n->AddComponent<Probe>(&j, "a");
+    auto* b = n->AddComponent<Toggler>(&j, "b");
+    auto* c = n->AddComponent<Probe>(&j, "c");
+    auto* d = n->AddComponent<Probe>(&j, "d");
+    for (Probe* p : {static_cast<Probe*>(a), static_cast<Probe*>(b), c, d}) p->logUpdates = true;
+    w.Step();
+    a->SetEnabled(false);
+    b->disableNow = c;
+    j.lines.clear();
+    w.engine.Step(0.0f);  // no fixed step: only Update and LateUpdate
+    EXPECT_EQ(j.Joined(), "b.Update c.OnDisable d.Update b.LateUpdate d.LateUpdate");
+
+    b->enableNow = a;
+    j.lines.clear();
+    w.engine.Step(0.0f);
+    EXPECT_EQ(j.Joined(), "b.Update a.OnEnable d.Update b.LateUpdate d.LateUpdate");
+    j.lines.clear();
+    w.engine.Step(0.0f);
+    EXPECT_EQ(j.Joined(), "b.Update d.Update a.Update b.LateUpdate d.LateUpdate a.LateUpdate")
+        << "a joins at the back, without a second Start";
+    EXPECT_EQ(w.engine.LiveBehaviourCount(), 3u);
+}
