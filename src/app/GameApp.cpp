@@ -1,7 +1,5 @@
 #include "app/GameApp.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -11,8 +9,8 @@
 
 #include "app/Autoplay.h"
 #include "app/PointerBridge.h"
+#include "desktop/SdlMixerBackend.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/SdlMixerBackend.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -25,22 +23,13 @@
 #include "game/core/GameProgress.h"
 #include "game/presentation/SoundsData.h"
 #include "platform/Random.h"
+#include "platform/Services.h"
+#include "platform/local/LocalServices.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 
 namespace {
 constexpr float kHeadlessDt = 1.0f / 60.0f;
-
-// Phones keep the screen on while the game asks; on the desktop that is the screen saver.
-void SetScreenSaver(bool allowed) {
-    static int current = -1;
-    if (current == static_cast<int>(allowed)) return;
-    current = allowed;
-    if (allowed)
-        SDL_EnableScreenSaver();
-    else
-        SDL_DisableScreenSaver();
-}
 
 struct Session {
     GameContent content;
@@ -70,7 +59,6 @@ int Boot(const AppOptions& o, Session& s, bool sound) {
     if (sound)
         if (auto* audio = s.engine->GetSystem<AudioSystem>())
             audio->UseBackend(std::make_unique<SdlMixerBackend>());
-    NetworkOverride(o.offline);
     std::string error;
     if (!SceneLoader::LoadScene(*s.engine, o.scene, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -201,7 +189,7 @@ int RunWindowed(const AppOptions& o) {
             renderer->LastFrame());
         if (o.frames > 0 && frameNo >= o.frames) running = false;
         if (Application::quitRequested()) running = false;
-        SetScreenSaver(!Application::keepScreenAwake());
+        window->SetScreenSaverAllowed(!Application::keepScreenAwake());
         if (Time::targetFrameRate > 0 && !window->VsyncEnabled()) {
             const auto budget = std::chrono::duration<double>(1.0 / Time::targetFrameRate);
             const auto spent = Clock::now() - now;
@@ -216,5 +204,7 @@ int RunWindowed(const AppOptions& o) {
 }  // namespace
 
 int RunGame(const AppOptions& o) {
+    // The desktop's services for this run; --offline pins the network to unreachable.
+    ScopedServices services(LocalServices(o.offline));
     return o.headless ? RunHeadless(o) : RunWindowed(o);
 }

@@ -1,24 +1,7 @@
 #include "app/PointerBridge.h"
 
 #include "engine/input/Input.h"
-#include "engine/system/Application.h"
-#include "game/core/GameManager.h"
 #include "render/Window.h"
-
-namespace {
-// The phone's back key: leaves a running level through its quit popup, or closes the popup.
-void BackKey() {
-    GameManager* gm = GameManager::instance;
-    if (!gm) return;
-    Node* quit = gm->general.quitGamePopup.Get();
-    Node* back = gm->general.backPanel.Get();
-    if (quit && quit->activeSelf()) {
-        gm->ServeBtnPressed();
-    } else if (back && back->activeInHierarchy()) {
-        gm->BackBtnPressed();
-    }
-}
-}  // namespace
 
 void ForwardWindowEvent(const WindowEvent& e) {
     switch (e.type) {
@@ -32,13 +15,9 @@ void ForwardWindowEvent(const WindowEvent& e) {
             Input::InjectPointer(PointerPhase::Up, {e.x, e.y});
             break;
         case WindowEvent::Back:
-            BackKey();
+            Input::InjectKey(KeyCode::Escape);
             break;
         default:
             break;
     }
-}
-
-void NetworkOverride(bool offline) {
-    Application::SetReachabilityOverride(offline ? std::optional<bool>(false) : std::nullopt);
 }

@@ -174,6 +174,19 @@ void Window::Show() {
 void Window::Hide() {
     SDL_HideWindow(window);
 }
+void Window::SetScreenSaverAllowed(bool allowed) {
+    if (screenSaverAllowed == static_cast<int>(allowed)) return;
+    screenSaverAllowed = allowed;
+    if (allowed)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+bool Window::ScreenSaverAllowed() const {
+    return SDL_IsScreenSaverEnabled() == SDL_TRUE;
+}
+
 void Window::SetTitle(const std::string& title) {
     SDL_SetWindowTitle(window, title.c_str());
 }

@@ -66,6 +66,10 @@ public:
     void Show();
     void Hide();
     void SetTitle(const std::string& title);
+    // Phones keep the screen on while the game asks; on the desktop that is the screen saver.
+    // Cheap to call every frame: SDL is only told when the wish changes.
+    void SetScreenSaverAllowed(bool allowed);
+    bool ScreenSaverAllowed() const;
     SDL_Window* NativeHandle() const { return window; }
 
 private:
@@ -75,4 +79,5 @@ private:
     void* context = nullptr;  // SDL_GLContext
     bool vsync = false;
     int msaaSamples = 0;
+    int screenSaverAllowed = -1;  // unknown until first set
 };

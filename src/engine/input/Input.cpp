@@ -182,6 +182,15 @@ bool Input::ClickNode(const Node* node) {
     return true;
 }
 
+bool Input::GetKeyDown(KeyCode key) {
+    const Input* in = Instance();
+    return in && (in->keysDown & (1u << static_cast<unsigned>(key))) != 0;
+}
+
+void Input::InjectKey(KeyCode key) {
+    if (Input* in = Instance()) in->keysQueued |= 1u << static_cast<unsigned>(key);
+}
+
 void Input::ReleasePointer() {
     if (Input* in = Instance()) {
         const glm::vec2 at = !in->queue.empty() ? in->queue.back().position : in->position;
@@ -198,6 +207,8 @@ void Input::OnPause(bool paused) {
 
 void Input::BeginFrame() {
     downThisFrame = upThisFrame = false;
+    keysDown = keysQueued;
+    keysQueued = 0;
     frameDelta = eventDelta = glm::vec2(0.0f);
     if (droppedEvents > 0) {
         Log::Warning(

@@ -18,6 +18,10 @@
 // if the pointer is still over it. Colliders under the pointer get OnPointerEnter / Exit
 // as the pointer moves across them (nothing is hovered while the pointer is over the UI).
 // Losing focus (Engine::SetPaused(true)) lets go of a held press without a click.
+//
+// Keys: the only key is Escape, which is also what the device's back key sends. InjectKey
+// queues a press; GetKeyDown reads true for the whole of the next frame's input and update
+// phases, and once per press however many behaviours ask.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +37,9 @@
 class Node;
 
 enum class PointerPhase : std::uint8_t { Down, Move, Up };
+
+// Escape stands for the back key of a phone as well.
+enum class KeyCode : std::uint8_t { Escape };
 
 class Input final : public EngineSystem {
 public:
@@ -59,12 +66,16 @@ public:
     static bool IsPointerOverUI();
     // The node that holds the current press (UI or collider), null when nothing is held.
     static Node* PressedNode();
+    // A press of the key began this frame.
+    static bool GetKeyDown(KeyCode key);
 
     // --- feeding ------------------------------------------------------------------------------
     static void InjectPointer(PointerPhase phase, glm::vec2 windowPixels);
     // Typed text and Enter for the focused InputField (ignored when none has the focus).
     static void InjectText(const std::string& text);
     static void SubmitText();
+    // A key press (the window's Escape or back key, the bot, tests), seen next frame.
+    static void InjectKey(KeyCode key);
 
     // --- helpers for tests and the bot --------------------------------------------------------
     // Where a node shows on screen: a UI element's rectangle centre, else its world
@@ -116,6 +127,8 @@ private:
     bool held = false;
     bool downThisFrame = false;
     bool upThisFrame = false;
+    std::uint32_t keysQueued = 0;  // one bit per KeyCode
+    std::uint32_t keysDown = 0;
 
     Handle<Node> pressed;
     Handle<Node> dragTarget;

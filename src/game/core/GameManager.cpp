@@ -6,6 +6,7 @@
 #include "engine/content/FieldsImpl.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/core/ContentLoader.h"
@@ -166,6 +167,17 @@ void GameManager::ReciepyBtnClicked() {
     // The recipe book is the level-complete popup in its recipe mode; without one in the
     // scene the button only clicks.
     Log::Info("Recipe book requested");
+}
+
+void GameManager::Update() {
+    if (!Input::GetKeyDown(KeyCode::Escape)) return;
+    Node* quit = general.quitGamePopup.Get();
+    Node* back = general.backPanel.Get();
+    if (quit && quit->activeSelf()) {
+        ServeBtnPressed();
+    } else if (back && back->activeInHierarchy()) {
+        BackBtnPressed();
+    }
 }
 
 void GameManager::BackBtnPressed() {

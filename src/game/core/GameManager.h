@@ -52,6 +52,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // The back key (Escape): leaves a running level through its quit popup, or closes it.
+    void Update() override;
     void OnDestroy() override;
 
     // --- bound to buttons --------------------------------------------------------------------

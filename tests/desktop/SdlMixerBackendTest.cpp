@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "TestWav.h"
+#include "audio/TestWav.h"
+#include "desktop/SdlMixerBackend.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Log.h"
 #include "engine/testing/TestWorld.h"
 

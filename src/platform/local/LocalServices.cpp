@@ -1,0 +1,33 @@
+#include "platform/local/LocalServices.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+
+namespace {
+std::string Text(const AnalyticsValue& v) {
+    if (const bool* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+    return std::get<std::string>(v);
+}
+}  // namespace
+
+void LogAnalytics::LogEvent(const std::string& name, const AnalyticsParams& params) {
+    std::string line = "Analytics event " + name;
+    for (const auto& [key, value] : params) line += fmt::format(" {}={}", key, Text(value));
+    Log::Info(line);
+}
+
+void LogAnalytics::LogEvent(const std::string& name, const std::string& parameterText) {
+    Log::Info(fmt::format("Analytics event {} {}", name, parameterText));
+}
+
+Services::Set LocalServices(bool offline) {
+    Services::Set s;
+    s.url = std::make_unique<XdgUrlOpener>();
+    if (offline)
+        s.net = std::make_unique<OfflineNetwork>();
+    else
+        s.net = std::make_unique<RouteNetwork>();
+    s.analytics = std::make_unique<LogAnalytics>();
+    return s;
+}

@@ -1,0 +1,52 @@
+// The services of a desktop run.
+//
+// - XdgUrlOpener hands addresses to the desktop's opener, xdg-open, started without a shell
+//   with the address as one argument (never parsed by anything but the opener itself).
+// - RouteNetwork: reachable while a network interface is up with a default route, read from
+//   /proc/net and /sys/class/net at most every two seconds of real time.
+// - OfflineNetwork: never reachable (the --offline option).
+// - LogAnalytics writes every event to the game log.
+// Ads, consent, notifications and the store review have no desktop service; they stay absent
+// and say so.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "platform/Services.h"
+
+class XdgUrlOpener final : public UrlOpener {
+protected:
+    bool Launch(const std::string& url) override;
+};
+
+class RouteNetwork final : public Network {
+public:
+    NetworkReachability Reachability() override;
+    // The uncached check against a proc and sys tree: an IPv4 or IPv6 default route whose
+    // interface is up.
+    static bool HasDefaultRoute(const std::string& procNet = "/proc/net",
+                                const std::string& sysClassNet = "/sys/class/net");
+
+    static constexpr std::chrono::seconds kCacheTime{2};
+
+private:
+    bool checked = false;
+    bool reachable = false;
+    std::chrono::steady_clock::time_point checkedAt;
+};
+
+class OfflineNetwork final : public Network {
+public:
+    NetworkReachability Reachability() override { return NetworkReachability::NotReachable; }
+};
+
+class LogAnalytics final : public AnalyticsService {
+public:
+    void LogEvent(const std::string& name, const AnalyticsParams& params) override;
+    void LogEvent(const std::string& name, const std::string& parameterText) override;
+    void Flush() override {}
+};
+
+// Everything a desktop run installs.
+Services::Set LocalServices(bool offline);
