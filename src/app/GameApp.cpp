@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -36,8 +37,11 @@ struct Session {
     std::unique_ptr<Engine> engine;
 };
 
-// Services, content and the first scene; exit status on failure (2: bad content).
-int Boot(const AppOptions& o, Session& s, bool sound) {
+using MixerOpening = std::future<std::unique_ptr<SdlMixerBackend>>;
+
+// Services, content and the first scene; exit status on failure (2: bad content). Without a
+// mixer (headless runs, screenshots) the engine keeps its silent recording backend.
+int Boot(const AppOptions& o, Session& s, MixerOpening* mixer) {
     Random::Seed(o.seed);
     Content::SetRoot(o.contentDir);
     Prefs::SetShared(SqlitePrefs::Open(o.dataDir + "/prefs.sqlite"));
@@ -54,11 +58,9 @@ int Boot(const AppOptions& o, Session& s, bool sound) {
     }
     GameProgress::content = &s.content;
     s.engine = std::make_unique<Engine>();
-    // Headless runs keep the silent recording backend; a window gets the real mixer, which
-    // falls back to silence by itself when there is no audio device.
-    if (sound)
-        if (auto* audio = s.engine->GetSystem<AudioSystem>())
-            audio->UseBackend(std::make_unique<SdlMixerBackend>());
+    // The real mixer falls back to silence by itself when there is no audio device.
+    if (mixer && mixer->valid())
+        if (auto* audio = s.engine->GetSystem<AudioSystem>()) audio->UseBackend(mixer->get());
     std::string error;
     if (!SceneLoader::LoadScene(*s.engine, o.scene, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -77,7 +79,7 @@ int RunHeadless(const AppOptions& o) {
     // The summary below says what happened; the game's own diagnostics would bury it.
     Log::SetConsoleEnabled(false);
     Session s;
-    if (int status = Boot(o, s, false)) return status;
+    if (int status = Boot(o, s, nullptr)) return status;
     s.engine->SetScreenSize(o.windowWidth, o.windowHeight);
     std::unique_ptr<Autoplay> bot;
     if (o.autoplay) bot = std::make_unique<Autoplay>(o.autoplayLevels);
@@ -115,6 +117,9 @@ int RunWindowed(const AppOptions& o) {
         h.autoplay = true;
         return RunHeadless(h);
     }
+    // The audio device comes up while the renderer and the content do.
+    MixerOpening mixer;
+    if (o.screenshot.empty()) mixer = SdlMixerBackend::OpenInBackground();
     RendererOptions ro;
     auto renderer = Renderer::Create(ro, &error);
     if (!renderer) {
@@ -122,7 +127,7 @@ int RunWindowed(const AppOptions& o) {
         return 1;
     }
     Session s;
-    if (int status = Boot(o, s, o.screenshot.empty())) return status;
+    if (int status = Boot(o, s, &mixer)) return status;
     std::unique_ptr<Autoplay> bot;
     if (o.autoplay) bot = std::make_unique<Autoplay>(o.autoplayLevels);
 

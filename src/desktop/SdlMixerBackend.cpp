@@ -43,6 +43,15 @@ SdlMixerBackend::SdlMixerBackend() {
     taken.assign(static_cast<std::size_t>(channelCount), false);
 }
 
+std::future<std::unique_ptr<SdlMixerBackend>> SdlMixerBackend::OpenInBackground() {
+    return std::async(std::launch::async, [] {
+        auto mixer = std::make_unique<SdlMixerBackend>();
+        // SDL keeps its error text per thread; a thread it did not start must hand it back.
+        SDL_TLSCleanup();
+        return mixer;
+    });
+}
+
 SdlMixerBackend::~SdlMixerBackend() {
     if (open) {
         Mix_HaltChannel(-1);

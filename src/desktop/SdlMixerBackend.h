@@ -8,8 +8,15 @@
 // driver) it logs one line, "Audio device unavailable: <reason>; continuing without sound",
 // and then behaves like a null mixer: clips whose files exist load, nothing sounds and no
 // voice ever reads as playing.
+//
+// Opening the device (or finding there is none, and shutting the audio subsystem down again)
+// can take a good part of a second on some machines, so the app opens it with
+// OpenInBackground while the window, renderer and content come up, and takes it when the
+// first scene needs sound. The backend is used from the main thread once it is taken.
 #pragma once
 
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +30,10 @@ public:
     ~SdlMixerBackend() override;
     SdlMixerBackend(const SdlMixerBackend&) = delete;
     SdlMixerBackend& operator=(const SdlMixerBackend&) = delete;
+
+    // Starts opening the device on a thread of its own; call after SDL itself is set up (the
+    // window is open), so that only the audio subsystem is brought up off the main thread.
+    static std::future<std::unique_ptr<SdlMixerBackend>> OpenInBackground();
 
     // True when the device is open and sound is heard.
     bool available() const { return open; }

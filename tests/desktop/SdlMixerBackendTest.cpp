@@ -127,6 +127,25 @@ TEST_F(SdlMixerBackendTest, NoDeviceMeansOneLineAndSilence) {
     EXPECT_EQ(log.Count("Audio device unavailable"), 1);
 }
 
+TEST_F(SdlMixerBackendTest, OpenedOnAHelperThreadItServesTheMainThread) {
+    for (const char* name : {"dummy", "carhop_no_such_driver"}) {
+        log.Clear();
+        ScopedEnv driver("SDL_AUDIODRIVER", name);
+        std::unique_ptr<SdlMixerBackend> mixer = SdlMixerBackend::OpenInBackground().get();
+        ASSERT_TRUE(mixer) << name;
+        EXPECT_EQ(log.Count("Audio device unavailable"), mixer->available() ? 0 : 1) << name;
+        std::string error;
+        const int clip = mixer->LoadClip(content.Path("audio/long.wav"), &error);
+        ASSERT_GE(clip, 0) << name << ": " << error;
+        const int voice = mixer->AcquireVoice();
+        ASSERT_GE(voice, 0) << name;
+        mixer->Play(voice, clip, true, 1.0f);
+        EXPECT_EQ(mixer->IsPlaying(voice), mixer->available()) << name;
+        mixer->ReleaseVoice(voice);
+        EXPECT_FALSE(mixer->IsPlaying(voice)) << name;
+    }
+}
+
 TEST_F(SdlMixerBackendTest, VoicesGrowPastTheFirstChannelsAndComeBack) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     SdlMixerBackend mixer;

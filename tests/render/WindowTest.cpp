@@ -102,6 +102,13 @@ TEST_F(WindowTest, KeysAndWindowChangesBecomeAppEvents) {
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(WindowTest, TheScreenSaverFollowsTheWish) {
+    for (bool allowed : {false, true, false, false, true}) {
+        window->SetScreenSaverAllowed(allowed);
+        EXPECT_EQ(window->ScreenSaverAllowed(), allowed);
+    }
+}
+
 TEST(WindowCreate, NoVideoDeviceIsAnErrorNotACrash) {
     const char* old = getenv("SDL_VIDEODRIVER");
     const std::string saved = old ? old : "";

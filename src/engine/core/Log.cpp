@@ -3,11 +3,18 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 std::vector<LogCapture*>& Captures() {
     static std::vector<LogCapture*> captures;
     return captures;
+}
+// Lines may come from a helper thread (the audio device opens on one), so writers and
+// captures take turns.
+std::mutex& Lock() {
+    static std::mutex m;
+    return m;
 }
 bool& ConsoleEnabled() {
     static bool enabled = true;
@@ -30,6 +37,7 @@ void SetConsoleEnabled(bool enabled) {
 }
 
 void Write(LogLevel level, std::string_view msg) {
+    std::lock_guard lock(Lock());
     for (LogCapture* c : Captures()) c->lines.push_back({level, std::string(msg)});
     if (!ConsoleEnabled()) return;
     switch (level) {
@@ -47,9 +55,11 @@ void Write(LogLevel level, std::string_view msg) {
 }  // namespace Log
 
 LogCapture::LogCapture() {
+    std::lock_guard lock(Lock());
     Captures().push_back(this);
 }
 LogCapture::~LogCapture() {
+    std::lock_guard lock(Lock());
     std::erase(Captures(), this);
 }
 

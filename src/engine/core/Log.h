@@ -1,7 +1,8 @@
 // Log: the game's one diagnostic channel, written through spdlog.
 //
 // Messages are plain strings; format them with fmt::format at the call site. Tests attach a
-// LogCapture to read what was written without touching the console.
+// LogCapture to read what was written without touching the console. Writing is safe from any
+// thread; a capture is read on the thread that made it, once the writers are done.
 #pragma once
 
 #include <string>

@@ -266,3 +266,16 @@ TEST(PointerRobustness, StormsOfNonsenseNeitherCrashNorWedgeTheInput) {
 }
 
 }  // namespace
+
+TEST(KeyInput, APressIsSeenForOneFrameByEveryReader) {
+    TestWorld w;
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+    Input::InjectKey(KeyCode::Escape);
+    Input::InjectKey(KeyCode::Escape);  // two presses before a frame are one
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape)) << "seen from the next frame on";
+    w.Step();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape)) << "asking does not use it up";
+    w.Step();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+}

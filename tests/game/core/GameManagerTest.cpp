@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/core/CoinCount.h"
 #include "game/core/SharedPref.h"
@@ -100,6 +101,31 @@ TEST(GameController, QuitPopupStayGivesInteractionBackAfterHalfASecond) {
     EXPECT_TRUE(InteractionHandler::AllowInteraction);
     EXPECT_EQ(f.cc->curCamPos, CamPos::Menu) << "the level goes on";
     EXPECT_TRUE(f.Find("UI/OrderScreen")->activeSelf());
+}
+
+TEST(GameController, TheBackKeyOpensTheQuitPopupInALevelAndClosesItAgain) {
+    FlowScene f;
+    ASSERT_TRUE(f.Load());
+    // On the main menu there is no level to leave.
+    Input::InjectKey(KeyCode::Escape);
+    f.w().Step();
+    EXPECT_FALSE(f.Find("UI/QuitPopup")->activeSelf());
+
+    f.gm->PlayBtnPressed();
+    f.w().StepSeconds(5.0f);
+    Input::InjectKey(KeyCode::Escape);
+    f.w().Step();
+    EXPECT_TRUE(f.Find("UI/QuitPopup")->activeSelf());
+    EXPECT_FALSE(InteractionHandler::AllowInteraction);
+    f.w().Step(30);
+    EXPECT_TRUE(f.Find("UI/QuitPopup")->activeSelf()) << "one press, one reaction";
+
+    // Pressed again it stays in the level, as the popup's stay button does.
+    Input::InjectKey(KeyCode::Escape);
+    f.w().StepSeconds(0.6f);
+    EXPECT_FALSE(f.Find("UI/QuitPopup")->activeSelf());
+    EXPECT_TRUE(InteractionHandler::AllowInteraction);
+    EXPECT_TRUE(f.Find("UI/OrderScreen")->activeSelf()) << "the level goes on";
 }
 
 TEST(GameController, QuitPopupLeaveReturnsHomeWithoutAWin) {
