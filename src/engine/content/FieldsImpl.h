@@ -92,25 +92,44 @@ void Read(const nlohmann::json& j, V& out, LoadContext& ctx) {
         if (!j.is_boolean()) ctx.Fail("true or false", j);
         out = j.get<bool>();
     } else if constexpr (std::is_enum_v<V>) {
-        if (j.is_number_integer()) {
-            out = static_cast<V>(j.get<int>());
-            return;
-        }
-        if constexpr (EnumNames<V>::defined) {
-            if (j.is_string()) {
-                const auto s = j.get<std::string>();
-                for (const auto& [name, value] : EnumNames<V>::Get())
-                    if (s == name) {
+        static_assert(EnumNames<V>::defined,
+                      "an enumeration read from content needs CARHOP_ENUM_NAMES beside it");
+        using U = std::underlying_type_t<V>;
+        const auto& names = EnumNames<V>::Get();
+        if (j.is_string()) {
+            const auto& s = j.get_ref<const std::string&>();
+            for (const auto& [name, value] : names)
+                if (s == name) {
+                    out = value;
+                    return;
+                }
+        } else if (j.is_number_integer()) {
+            const auto n = j.get<long long>();
+            if constexpr (EnumNames<V>::flags) {
+                long long covered = 0;
+                for (const auto& [name, value] : names) covered |= static_cast<long long>(value);
+                if (n >= 0 && (n & ~covered) == 0) {
+                    out = static_cast<V>(static_cast<U>(n));
+                    return;
+                }
+            } else {
+                for (const auto& [name, value] : names)
+                    if (static_cast<long long>(value) == n) {
                         out = value;
                         return;
                     }
-                std::string names;
-                for (const auto& [name, value] : EnumNames<V>::Get())
-                    names += (names.empty() ? "" : ", ") + std::string(name);
-                ctx.Fail("one of " + names, j);
             }
         }
-        ctx.Fail("an enumeration name or number", j);
+        std::string list, numbers;
+        for (const auto& [name, value] : names) {
+            list += (list.empty() ? "" : ", ") + std::string(name);
+            numbers += (numbers.empty() ? "" : ", ") +
+                       std::to_string(static_cast<long long>(value));
+        }
+        ctx.Fail("one of " + list +
+                     (EnumNames<V>::flags ? " or a combination of their numbers (" + numbers + ")"
+                                          : " or their numbers (" + numbers + ")"),
+                 j);
     } else if constexpr (std::is_integral_v<V>) {
         if (!j.is_number_integer()) ctx.Fail("a whole number", j);
         out = j.get<V>();
@@ -170,7 +189,7 @@ void Read(const nlohmann::json& j, V& out, LoadContext& ctx) {
             Read(j[i], out[i], ctx);
         }
     } else if constexpr (Describable<V>) {
-        ReadObject(j, out, ctx, typeid(V).name());
+        ReadObject(j, out, ctx, LoadContext::TypeName(typeid(V)).c_str());
     } else {
         static_assert(sizeof(V) == 0, "this field type cannot be read from content");
     }

@@ -42,6 +42,9 @@ std::string LoadContext::TypeName(const std::type_info& type) {
     char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
     std::string out = status == 0 && demangled ? demangled : type.name();
     std::free(demangled);
+    // Types local to a file are named as their authors wrote them.
+    const std::string local = "(anonymous namespace)::";
+    for (std::size_t at; (at = out.find(local)) != std::string::npos;) out.erase(at, local.size());
     return out;
 }
 

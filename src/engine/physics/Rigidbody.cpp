@@ -5,7 +5,7 @@
 #include "engine/physics/PhysicsStates.h"
 #include "engine/physics/PhysicsWorld.h"
 
-CARHOP_ENUM_NAMES(RigidbodyConstraints, {{"None", RigidbodyConstraints::None},
+CARHOP_FLAG_NAMES(RigidbodyConstraints, {{"None", RigidbodyConstraints::None},
                                          {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
                                          {"FreezePositionY", RigidbodyConstraints::FreezePositionY},
                                          {"FreezePositionZ", RigidbodyConstraints::FreezePositionZ},

@@ -151,7 +151,22 @@ TEST(SceneFile, BadContentNamesFileAndPath) {
          "at /nodes/0/components/0/seats: expected a whole number, found the string \"many\""},
         {"bad enum",
          R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "mood": "Angry" } ] } ] })",
-         "expected one of Calm, Busy"},
+         "expected one of Calm, Busy or their numbers (0, 1), found the string \"Angry\""},
+        // A number outside the enumeration used to load and leave a state nothing handles.
+        {"enum number outside the names",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "mood": 42 } ] } ] })",
+         "at /nodes/0/components/0/mood: expected one of Calm, Busy or their numbers (0, 1), found "
+         "the number 42"},
+        {"enum of another kind",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "mood": 1.5 } ] } ] })",
+         "found the number 1.5"},
+        // Nested records are named as written in code, not by the compiler's mangled name.
+        {"unknown field of a nested record",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "slots": [ { "label": "x", "cuont": 1 } ] } ] } ] })",
+         "at /nodes/0/components/0/slots/0: unknown field 'cuont' of Slot"},
+        {"nested record of the wrong kind",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "slots": [ 3 ] } ] } ] })",
+         "at /nodes/0/components/0/slots/0: expected an object (Slot), found the number 3"},
         {"dangling reference",
          R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "target": "Nowhere" } ] } ] })",
          "at /nodes/0/components/0/target: no node at path 'Nowhere'"},

@@ -732,6 +732,15 @@ TEST(PhysicsSceneFile, CollidersAndBodiesFromContent) {
     EXPECT_EQ(hit.node->name, "Zone");
 }
 
+TEST(PhysicsSceneFile, ConstraintsTakeAMixOfFlagsAsANumber) {
+    TestWorld w;
+    ASSERT_TRUE(w.LoadSceneText(R"({ "nodes": [ { "name": "Cart", "components": [
+        { "type": "BoxCollider" }, { "type": "Rigidbody", "constraints": 18 } ] } ] })"))
+        << w.lastError;
+    EXPECT_EQ(w.scene->Find("Cart")->GetComponent<Rigidbody>()->constraints,
+              RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotationX);
+}
+
 TEST(PhysicsSceneFile, BadFieldsNameFileAndPath) {
     struct Case {
         const char* component;
@@ -751,6 +760,13 @@ TEST(PhysicsSceneFile, BadFieldsNameFileAndPath) {
         {R"({ "type": "Rigidbody", "isKinematic": "yes" })", "expected true or false"},
         {R"({ "type": "Rigidbody", "constraints": "FreezeEverything" })",
          "expected one of None, FreezePositionX"},
+        {R"({ "type": "CapsuleCollider", "direction": 3 })",
+         "expected one of X, Y, Z or their numbers (0, 1, 2), found the number 3"},
+        // Constraints are flags: a number is any mix of them, and only of them.
+        {R"({ "type": "Rigidbody", "constraints": 1 })",
+         "or a combination of their numbers (0, 2, 4, 8, 16, 32, 64, 14, 112, 126), found the "
+         "number 1"},
+        {R"({ "type": "Rigidbody", "constraints": -2 })", "found the number -2"},
         {R"({ "type": "Rigidbody", "velocity": [0, 1, 0] })",
          "unknown field 'velocity' of Rigidbody"},
     };
