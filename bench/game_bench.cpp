@@ -10,9 +10,9 @@
 #include "engine/core/RenderFrame.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/Prefs.h"
-#include "game/core/ContentLoader.h"
 #include "game/core/GameManager.h"
-#include "game/core/GameProgress.h"
+#include "game/core/GameSession.h"
+#include "platform/Random.h"
 
 using bench::allocations;
 
@@ -20,13 +20,13 @@ using bench::allocations;
 static void MeasureFrame(benchmark::State& state, bool atOrderScreen) {
     Log::SetConsoleEnabled(false);
     Content::SetRoot(CARHOP_CONTENT_DIR);
-    Prefs::SetShared(std::make_unique<MemoryPrefs>());
-    LoadResult content = ContentLoader::Load(CARHOP_CONTENT_DIR);
-    if (!content.Ok()) {
-        state.SkipWithError(content.error.c_str());
+    std::string loadError;
+    auto session = GameSession::Open(std::make_unique<MemoryPrefs>(),
+                                     std::make_unique<SeededRandom>(1), &loadError);
+    if (!session) {
+        state.SkipWithError(loadError.c_str());
         return;
     }
-    GameProgress::content = &*content.content;
     {
         Engine engine;
         std::string error;
@@ -56,7 +56,6 @@ static void MeasureFrame(benchmark::State& state, bool atOrderScreen) {
         state.counters["meshes"] = static_cast<double>(frame.meshes.size());
         state.counters["ui"] = static_cast<double>(frame.ui.size());
     }
-    GameProgress::content = nullptr;
 }
 static void BM_MainMenuFrame(benchmark::State& state) {
     MeasureFrame(state, false);

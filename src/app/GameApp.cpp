@@ -20,9 +20,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/system/Application.h"
-#include "game/core/ContentLoader.h"
-#include "game/core/GameProgress.h"
-#include "game/presentation/SoundsData.h"
+#include "game/core/GameSession.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/local/LocalServices.h"
@@ -33,7 +31,7 @@ namespace {
 constexpr float kHeadlessDt = 1.0f / 60.0f;
 
 struct Session {
-    GameContent content;
+    std::unique_ptr<GameSession> game;
     std::unique_ptr<Engine> engine;
 };
 
@@ -42,26 +40,18 @@ using MixerOpening = std::future<std::unique_ptr<SdlMixerBackend>>;
 // Services, content and the first scene; exit status on failure (2: bad content). Without a
 // mixer (headless runs, screenshots) the engine keeps its silent recording backend.
 int Boot(const AppOptions& o, Session& s, MixerOpening* mixer) {
-    Random::Seed(o.seed);
     Content::SetRoot(o.contentDir);
-    Prefs::SetShared(SqlitePrefs::Open(o.dataDir + "/prefs.sqlite"));
-    LoadResult loaded = ContentLoader::Load(o.contentDir);
-    if (!loaded.Ok()) {
-        std::fprintf(stderr, "%s\n", loaded.error.c_str());
+    std::string error;
+    s.game = GameSession::Open(SqlitePrefs::Open(o.dataDir + "/prefs.sqlite"),
+                               std::make_unique<SeededRandom>(o.seed), &error);
+    if (!s.game) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    s.content = std::move(*loaded.content);
-    std::string soundsError;
-    if (!SoundsData::Load(&soundsError)) {
-        std::fprintf(stderr, "%s\n", soundsError.c_str());
-        return 2;
-    }
-    GameProgress::content = &s.content;
     s.engine = std::make_unique<Engine>();
     // The real mixer falls back to silence by itself when there is no audio device.
     if (mixer && mixer->valid())
         if (auto* audio = s.engine->GetSystem<AudioSystem>()) audio->UseBackend(mixer->get());
-    std::string error;
     if (!SceneLoader::LoadScene(*s.engine, o.scene, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
@@ -72,7 +62,7 @@ int Boot(const AppOptions& o, Session& s, MixerOpening* mixer) {
 void Shutdown(Session& s) {
     if (s.engine) s.engine->SetPaused(true);
     s.engine.reset();
-    GameProgress::content = nullptr;
+    s.game.reset();
 }
 
 int RunHeadless(const AppOptions& o) {

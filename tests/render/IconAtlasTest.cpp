@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "game/core/Picture.h"
 #include "render/IconAtlas.h"
 
 namespace {
@@ -35,6 +36,14 @@ protected:
     }
     static inline IconAtlas* atlas = nullptr;
 };
+
+// Content pictures are checked against kIconNames when they load; each must be drawable.
+TEST_F(IconAtlasTest, DrawsEveryIconAContentPictureMayName) {
+    for (std::string_view name : kIconNames) {
+        glm::vec4 uv;
+        EXPECT_TRUE(atlas->Find(std::string(name), uv)) << name;
+    }
+}
 
 TEST_F(IconAtlasTest, EveryIconHasInkThatStaysOffTheCellBorder) {
     std::set<std::vector<std::uint8_t>> distinct;

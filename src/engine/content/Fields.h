@@ -8,7 +8,8 @@
 //   CARHOP_REGISTER_COMPONENT(CustomerCarHandler);   // in the .cpp, after Describe
 //
 // The scene loader reads exactly these names: an unknown key, a missing required one or a
-// value of the wrong type fails the load with the file and JSON path. Field types: bool,
+// value of the wrong type fails the load with the file and JSON path; a key that starts with
+// "_" is a note for authors and is skipped. Field types: bool,
 // int, float, double, std::string, glm::vec2/3/4 (vec4 also "#rrggbb[aa]"), glm::quat
 // (Euler degrees), enums with CARHOP_ENUM_NAMES, Handle<Node>, Handle<T> (a node path;
 // the T on that node), Prefab, EventList, std::vector of any of these, and structs that have

@@ -1,15 +1,18 @@
 // The readers behind Fields<T>. Include only from .cpp files that define a Describe.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/content/Content.h"
 #include "engine/content/EnumNames.h"
 #include "engine/content/Fields.h"
 #include "engine/content/LoadContext.h"
@@ -58,7 +61,7 @@ void ReadObject(const nlohmann::json& j, S& out, LoadContext& ctx, const char* t
     if (!j.is_object()) ctx.Fail(std::string("an object (") + typeName + ")", j);
     const Fields<S>& f = FieldsOf<S>();
     for (auto it = j.begin(); it != j.end(); ++it) {
-        bool known = false;
+        bool known = !it.key().empty() && it.key().front() == '_';  // a note for authors
         for (const auto& k : extraKeys) known = known || k == it.key();
         for (const auto& e : f.entries) known = known || e.name == it.key();
         if (!known) ctx.FailMessage(std::string("unknown field '") + it.key() + "' of " + typeName);
@@ -73,6 +76,25 @@ void ReadObject(const nlohmann::json& j, S& out, LoadContext& ctx, const char* t
         LoadContext::Scope scope(ctx, e.name);
         e.read(out, *it, ctx);
     }
+}
+
+// Reads a whole content file into a described value, then hands it to `rules` (a callable
+// taking S& and LoadContext&) to check what the field types cannot say. False and the one
+// message "file: at /path: ..." on any failure; `out` is then unspecified.
+template <class S, class Rules>
+bool ReadFile(const std::string& relative, S& out, std::string* error, Rules&& rules) {
+    auto doc = Content::ParseFile(relative, error);
+    if (!doc) return false;
+    try {
+        LoadContext ctx;
+        ctx.file = relative;
+        ReadObject(*doc, out, ctx, LoadContext::TypeName(typeid(S)).c_str());
+        rules(out, ctx);
+    } catch (const ContentError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    return true;
 }
 
 template <class T>
@@ -132,6 +154,12 @@ void Read(const nlohmann::json& j, V& out, LoadContext& ctx) {
                  j);
     } else if constexpr (std::is_integral_v<V>) {
         if (!j.is_number_integer()) ctx.Fail("a whole number", j);
+        const bool fits = j.is_number_unsigned() ? std::in_range<V>(j.get<unsigned long long>())
+                                                 : std::in_range<V>(j.get<long long>());
+        if (!fits)
+            ctx.Fail("a whole number from " + std::to_string(std::numeric_limits<V>::min()) +
+                         " to " + std::to_string(std::numeric_limits<V>::max()),
+                     j);
         out = j.get<V>();
     } else if constexpr (std::is_floating_point_v<V>) {
         if (!j.is_number()) ctx.Fail("a number", j);

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/content/EnumNames.h"
+
 enum class DishCode : std::int32_t { Don = 0, Wap = 1, Cof = 2, Bak = 3, Chl = 4, Piz = 5 };
 
 enum class MachineName : std::int32_t {
@@ -24,6 +26,14 @@ enum class MachineName : std::int32_t {
     Chiller = 5,
     PizzaCounter = 6,
 };
+
+// A dish table's dCode is authored by name ("Don") or number.
+CARHOP_ENUM_NAMES(DishCode, {{"Don", DishCode::Don},
+                             {"Wap", DishCode::Wap},
+                             {"Cof", DishCode::Cof},
+                             {"Bak", DishCode::Bak},
+                             {"Chl", DishCode::Chl},
+                             {"Piz", DishCode::Piz}});
 
 inline constexpr int kDishCount = 6;
 

@@ -9,11 +9,15 @@
 
 #include "game/core/DishCode.h"
 
+template <class T>
+class Fields;
+
 struct IngData {
     std::string name;       // shown in the preview bar
     int id = 0;             // what VData::ingCombo refers to
     int iPrice = 0;         // coins added to the bill each time a portion previews it
     std::string ingRender;  // icon of the preview bar
+    static void Describe(Fields<IngData>& f);
 };
 
 struct VData {
@@ -24,12 +28,14 @@ struct VData {
     int dishVarPrice = 0;       // authored for reference; the game does not read it
     std::vector<int> ingCombo;  // ingredient ids in assembly order; entry 0 is the base
     std::string varImg;         // the variant's picture (icon name)
+    static void Describe(Fields<VData>& f);
 };
 
 struct DishData {
     DishCode dCode = DishCode::Don;
     std::vector<IngData> myIng;
     std::vector<VData> myVarData;  // in id order: element k has id k + 1
+    static void Describe(Fields<DishData>& f);
 
     // First match by id; nullptr when there is none.
     const IngData* FindIngredient(int id) const;

@@ -4,12 +4,10 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/content/FieldsImpl.h"
-#include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
-#include "game/core/ContentLoader.h"
 #include "game/core/SharedPref.h"
 #include "game/kitchen/InteractionHandler.h"
 #include "game/orders/OrderHandler.h"
@@ -64,21 +62,7 @@ void PlayState(const Handle<Node>& n, const std::string& state) {
 
 void GameManager::Awake() {
     instance = this;
-    if (!GameProgress::content) {
-        // Scenes opened on their own (tests, tools) bring no content; read it here.
-        LoadResult r = ContentLoader::Load(Content::Root());
-        if (r.Ok()) {
-            ownContent = std::move(*r.content);
-            GameProgress::content = &ownContent;
-        } else {
-            Log::Error("GameManager has no content: " + r.error);
-        }
-    }
-    if (const GameContent* c = GameProgress::content) {
-        gameData = c->gameData;
-        allDishesData = c->allDishesData;
-        lcd = c->lcd;
-    }
+    if (!GameProgress::Content()) Log::Error("GameManager has no content: no game session is open");
     SetLevelBar();
 }
 
@@ -88,7 +72,6 @@ void GameManager::Start() {
 
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
-    if (GameProgress::content == &ownContent) GameProgress::content = nullptr;
 }
 
 void GameManager::GameInitialize() {
@@ -122,6 +105,9 @@ void GameManager::PlayBtnPressed() {
     }
     Show(general.mainMenu, false);
     curLevel = GetHighestLevel();
+    static const LevelData kNoLevels;
+    const GameContent* content = GameProgress::Content();
+    const LevelData& gameData = content ? content->gameData : kNoLevels;
     const Level* found = gameData.FindLevel(curLevel);
     if (!found && !gameData.allLevels.empty()) {
         // The saved level is clamped to the list's length, so only a list with gaps gets here.

@@ -41,9 +41,6 @@ public:
     Handle<Text> curLevelTxt;
     Handle<Text> nextDishLevelTxt;
     GeneralUI general;
-    LevelData gameData;
-    std::vector<DishData> allDishesData;
-    std::vector<LevelCoinData> lcd;
     int hul = 0, lastDishLevel = 0, nextDishLevel = 0, levelsTillNext = 0, levelsToNext = 0;
     // How many times the start counter asked for the app-open ad (seen by tests and the log).
     int appOpenRequests = 0;
@@ -99,5 +96,4 @@ private:
     Routine CloseSettingRoutine();
     Routine GoBackTOMM(bool leave);
     Routine ShowAppOpenAtStart();
-    GameContent ownContent;  // used only when the app did not hand the content over
 };

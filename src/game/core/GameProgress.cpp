@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "game/core/GameSession.h"
 #include "game/core/SharedPref.h"
 
 namespace {
@@ -24,6 +25,11 @@ std::vector<std::string> SplitElements(std::string_view text) {
 }
 }  // namespace
 
+const GameContent* GameProgress::Content() {
+    const GameSession* session = GameSession::Current();
+    return session ? &session->content : nullptr;
+}
+
 int GameProgress::GetCoinsCount() {
     return Prefs::Shared().GetInt(SharedPref::Coins, initialCoinsCount);
 }
@@ -38,7 +44,7 @@ int GameProgress::GetHighestLevel() {
 }
 
 void GameProgress::SetHighestLevel(int level) {
-    if (content) {
+    if (const GameContent* content = Content()) {
         const int count = static_cast<int>(content->gameData.allLevels.size());
         if (level >= count) level = count;
     } else {
@@ -116,6 +122,7 @@ std::string GameProgress::WithVariantUnlocked(std::string_view purchase, int var
 }
 
 const DishData* GameProgress::GetDishData(DishCode myCode) {
+    const GameContent* content = Content();
     return content ? content->FindDish(myCode) : nullptr;
 }
 

@@ -24,9 +24,9 @@
 
 class GameProgress {
 public:
-    // The loaded content; set by GameManager when it is created (tests set it directly).
-    // Needed for the level count and the dish tables; nullptr means none is loaded.
-    static inline const GameContent* content = nullptr;
+    // The current session's content (GameSession); nullptr when no session is open.
+    // Needed for the level count and the dish tables.
+    static const GameContent* Content();
 
     static constexpr int initialCoinsCount = 200;
 

@@ -3,6 +3,9 @@
 // that a price or order change that leaves the player short of coins is caught.
 #pragma once
 
+template <class T>
+class Fields;
+
 struct LevelCoinData {
     int lId = 0;             // level number
     int earnedCoins = 0;     // the level's bill in normal play (no reward videos)
@@ -13,4 +16,5 @@ struct LevelCoinData {
 
     // Recomputes remainingCoins and logs it; a tool for balancing, not called in play.
     void SetRemainCoins();
+    static void Describe(Fields<LevelCoinData>& f);
 };

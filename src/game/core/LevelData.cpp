@@ -5,6 +5,8 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/content/FieldsImpl.h"
+
 namespace {
 std::vector<std::string_view> Split(std::string_view text, char sep) {
     std::vector<std::string_view> pieces;
@@ -39,9 +41,9 @@ std::optional<int> LevelData::ParseDecimal(std::string_view text) {
     return value;
 }
 
-Result<std::vector<OrderList>> LevelData::ParseOrderList(std::string_view order) {
-    using R = Result<std::vector<OrderList>>;
-    std::vector<OrderList> entries;
+Result<ParsedOrder> LevelData::ParseOrder(std::string_view order) {
+    using R = Result<ParsedOrder>;
+    ParsedOrder parsed;
     const std::vector<std::string_view> pieces = Split(order, ',');
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         OrderList entry;
@@ -59,10 +61,13 @@ Result<std::vector<OrderList>> LevelData::ParseOrderList(std::string_view order)
                             pieces[i], fields[0]));
         }
         entry.vInfo.amount = *amount;
+        entry.dishField = std::string(fields[1]);
         if (std::optional<DishCode> named = ParseDishCode(fields[1])) {
             entry.dishCode = *named;
+            entry.dishNamed = true;
         } else if (std::optional<int> code = ParseDecimal(fields[1])) {
             entry.dishCode = static_cast<DishCode>(*code);
+            entry.dishNamed = true;
         }
         const std::optional<int> varID = ParseDecimal(fields[2]);
         if (!varID) {
@@ -71,20 +76,12 @@ Result<std::vector<OrderList>> LevelData::ParseOrderList(std::string_view order)
                             pieces[i], fields[2]));
         }
         entry.vInfo.varID = *varID;
-        entries.push_back(std::move(entry));
+        parsed.entries.push_back(std::move(entry));
     }
-    return R::Success(std::move(entries));
-}
 
-Result<std::vector<OrderMenu>> LevelData::SetOrder(std::string_view order) {
-    using R = Result<std::vector<OrderMenu>>;
-    Result<std::vector<OrderList>> parsed = ParseOrderList(order);
-    if (!parsed) return R::Failure(std::move(parsed.error));
-
-    std::vector<OrderMenu> lines;
-    for (const OrderList& entry : *parsed.value) {
+    for (const OrderList& entry : parsed.entries) {
         OrderMenu* line = nullptr;
-        for (OrderMenu& existing : lines) {
+        for (OrderMenu& existing : parsed.lines) {
             if (existing.myCode == entry.dishCode) {
                 line = &existing;
                 break;
@@ -98,7 +95,25 @@ Result<std::vector<OrderMenu>> LevelData::SetOrder(std::string_view order) {
         fresh.myCode = entry.dishCode;
         fresh.orderedVariants.push_back(entry.vInfo);
         fresh.elementName = ToString(fresh.OrderMachine());
-        lines.push_back(std::move(fresh));
+        parsed.lines.push_back(std::move(fresh));
     }
-    return R::Success(std::move(lines));
+    return R::Success(std::move(parsed));
+}
+
+Result<std::vector<OrderMenu>> LevelData::SetOrder(std::string_view order) {
+    using R = Result<std::vector<OrderMenu>>;
+    Result<ParsedOrder> parsed = ParseOrder(order);
+    if (!parsed) return R::Failure(std::move(parsed.error));
+    return R::Success(std::move(parsed.value->lines));
+}
+
+void Level::Describe(Fields<Level>& f) {
+    f.Field("name", &Level::name, Required)
+        .Field("levelID", &Level::levelID, Required)
+        .Field("tutId", &Level::tutId, Required)
+        .Field("OrderString", &Level::OrderString, Required);
+}
+
+void LevelData::Describe(Fields<LevelData>& f) {
+    f.Field("levels", &LevelData::allLevels, Required);
 }

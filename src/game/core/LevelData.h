@@ -16,11 +16,22 @@
 #include "game/core/OrderMenu.h"
 #include "game/core/Result.h"
 
-// One parsed entry of an order string; exists only while an order string is converted.
+template <class T>
+class Fields;
+
+// One entry of an order string, as it was read on the way to its dish line.
 struct OrderList {
     std::string orderString;            // the entry's own text
+    std::string dishField;              // the dish field as written
+    bool dishNamed = false;             // the dish field was a DishCode name or a decimal code
     DishCode dishCode = DishCode::Don;  // Don unless the dish field names or numbers another
     VarInfo vInfo;
+};
+
+// An order string read once: the dish lines the game plays and the entries they came from.
+struct ParsedOrder {
+    std::vector<OrderMenu> lines;
+    std::vector<OrderList> entries;
 };
 
 struct Level {
@@ -29,10 +40,12 @@ struct Level {
     int tutId = 0;                       // tutorial run in this level; 0 for none
     std::string OrderString;             // the authored order; the running game never reads it
     std::vector<OrderMenu> myOrderMenu;  // SetOrder(OrderString): what the game plays
+    static void Describe(Fields<Level>& f);
 };
 
 struct LevelData {
     std::vector<Level> allLevels;  // in authored order; look levels up by id, never by position
+    static void Describe(Fields<LevelData>& f);  // levels.json: {"levels": [...]}
 
     // The first level whose levelID is `levelID`; nullptr when there is none.
     const Level* FindLevel(int levelID) const;
@@ -41,10 +54,9 @@ struct LevelData {
     // Fails (no partial result) when an entry has fewer than three fields or a number that is
     // not a decimal integer. A dish code without a dish gets the elementName "None" (logged).
     static Result<std::vector<OrderMenu>> SetOrder(std::string_view order);
+    // The same single reading, keeping the entries for the content checks.
+    static Result<ParsedOrder> ParseOrder(std::string_view order);
 
-    // Steps 1 and 2 of SetOrder: one OrderList per ","-separated piece, or the first failure.
-    static Result<std::vector<OrderList>> ParseOrderList(std::string_view order);
-
-    // Digits only, within int range; nothing otherwise. Shared with the content checks.
+    // Digits only, within int range; nothing otherwise.
     static std::optional<int> ParseDecimal(std::string_view text);
 };

@@ -9,6 +9,9 @@
 
 #include "game/core/DishCode.h"
 
+// A menu card counts a variant up to this amount, so no order asks for more.
+inline constexpr int kMaxAmount = 11;
+
 // One ordered variant of a dish line.
 struct VarInfo {
     int varID = 0;   // a variant id of the dish (VData::id)

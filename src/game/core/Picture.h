@@ -6,4 +6,14 @@
 
 class Image;
 
+// The icons the renderer draws itself; a picture names one of them. The render tests hold
+// this list against the icon atlas.
+inline constexpr std::string_view kIconNames[] = {
+    "circle",   "ring",  "rounded", "star",  "heart", "check",  "lock",      "plus",
+    "minus",    "cross", "coin",    "donut", "wrap",  "coffee", "croissant", "cake",
+    "icecream", "pizza", "bottle",  "drop",  "bag",   "cup"};
+
+// An icon name from kIconNames, optionally followed by a colour ":#rrggbb" or ":#rrggbbaa".
+bool IsIconName(std::string_view picture);
+
 void ShowPicture(Image* image, std::string_view picture);

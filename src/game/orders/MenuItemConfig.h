@@ -39,8 +39,6 @@ public:
         std::vector<std::pair<const Object*, std::function<void()>>> subs;
     };
 
-    static constexpr int kMaxAmount = 11;
-
     VarInfo myInfo{0, 0};
     Handle<Image> menuImg;
     Handle<Text> varName;

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "game/core/GameSession.h"
 #include "game/core/SharedPref.h"
 
 void AudioController::Describe(Fields<AudioController>& f) {
@@ -22,11 +23,10 @@ void AudioController::Awake() {
     }
     Instance = this;
     Engine::Get().DontDestroyOnLoad(node());
-    std::string error;
-    if (auto table = SoundsData::Load(&error))
-        sFX = std::move(*table);
+    if (const GameSession* session = GameSession::Current())
+        sFX = &session->sounds;
     else
-        Log::Error("Sounds table unusable, the game stays silent: " + error);
+        Log::Error("No game session is open: the game stays silent");
 }
 
 void AudioController::Start() {
@@ -43,7 +43,7 @@ void AudioController::OnDestroy() {
 }
 
 const SoundsInfo* AudioController::Lookup(Sound name) const {
-    const SoundsInfo* e = sFX.Find(name);
+    const SoundsInfo* e = sFX ? sFX->Find(name) : nullptr;
     if (!e) Log::Error("No sound entry for " + std::string(SoundsNames::Name(name)));
     return e;
 }

@@ -21,7 +21,7 @@ public:
     int musicLevel = 100;
     AudioSource* bgSource = nullptr;  // on our own node, which lives as long as we do
     SoundsInfo currentBgClip;
-    SoundsData sFX;
+    const SoundsData* sFX = nullptr;  // the session's table; null: silent
 
     void Awake() override;
     void Start() override;

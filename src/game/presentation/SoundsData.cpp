@@ -1,7 +1,6 @@
 #include "game/presentation/SoundsData.h"
 
 #include "engine/content/FieldsImpl.h"
-#include "engine/content/SceneLoader.h"
 
 void SoundsInfo::Describe(Fields<SoundsInfo>& f) {
     f.Field("name", &SoundsInfo::name)
@@ -32,34 +31,23 @@ const SoundsInfo* SoundsData::Find(Sound s) const {
 }
 
 std::optional<SoundsData> SoundsData::Load(std::string* error) {
-    const std::string file = "SoundsData.json";
-    auto doc = Content::ParseFile(file, error);
-    if (!doc) return std::nullopt;
     SoundsData data;
-    try {
-        LoadContext ctx;
-        ctx.file = file;
-        fieldio::ReadObject(*doc, data, ctx, "SoundsData");
-        for (std::size_t i = 0; i < data.AllSounds.size(); ++i) {
-            const float v = data.AllSounds[i].voulme;
+    const bool ok = fieldio::ReadFile(kFile, data, error, [](SoundsData& d, LoadContext& ctx) {
+        LoadContext::Scope s(ctx, "AllSounds");
+        for (std::size_t i = 0; i < d.AllSounds.size(); ++i) {
+            const float v = d.AllSounds[i].voulme;
             if (!(v >= 0.0f && v <= 1.0f)) {
-                LoadContext::Scope s(ctx, "AllSounds");
                 LoadContext::Scope si(ctx, std::to_string(i));
                 LoadContext::Scope sv(ctx, "voulme");
                 ctx.Fail("a volume from 0 to 1", v);
             }
         }
-    } catch (const ContentError& e) {
-        if (error) *error = e.what();
-        return std::nullopt;
-    }
-    data.Validate();
-    if (static_cast<int>(data.AllSounds.size()) != SoundsNames::kCount) {
-        if (error)
-            *error = file + ": at /AllSounds: expected one entry per sound (" +
-                     std::to_string(SoundsNames::kCount) + "), found " +
-                     std::to_string(data.AllSounds.size());
-        return std::nullopt;
-    }
+        d.Validate();
+        if (static_cast<int>(d.AllSounds.size()) != SoundsNames::kCount)
+            ctx.FailMessage("expected one entry per sound (" +
+                            std::to_string(SoundsNames::kCount) + "), found " +
+                            std::to_string(d.AllSounds.size()));
+    });
+    if (!ok) return std::nullopt;
     return data;
 }

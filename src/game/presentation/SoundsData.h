@@ -24,6 +24,7 @@ struct SoundsInfo {
 };
 
 struct SoundsData {
+    static constexpr const char* kFile = "SoundsData.json";
     std::vector<SoundsInfo> AllSounds;
     int last_length = 0;
     static void Describe(Fields<SoundsData>& f);

@@ -9,14 +9,19 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/Prefs.h"
 #include "game/core/ContentLoader.h"
 #include "game/core/GameProgress.h"
+#include "game/core/GameSession.h"
+#include "game/core/Picture.h"
+#include "engine/content/Content.h"
 
 namespace {
 
@@ -45,7 +50,8 @@ struct ContentSet {
                 {"varImg", "star"}};
     }
     static json Dish(const char* code, json vars) {
-        return {{"dCode", code},
+        return {{"_note", "notes for authors are skipped"},
+                {"dCode", code},
                 {"myIng", json::array({Ing(1, 5), Ing(2, 3)})},
                 {"myVarData", std::move(vars)}};
     }
@@ -92,6 +98,15 @@ struct ContentSet {
     }
 };
 
+// Loads with `dir` as the content root, as the app does with its --content directory.
+LoadResult LoadFrom(const fs::path& dir) {
+    const std::string previous = Content::Root();
+    Content::SetRoot(dir.string());
+    LoadResult result = ContentLoader::Load();
+    Content::SetRoot(previous);
+    return result;
+}
+
 fs::path TempContentDir(const std::string& label) {
     return fs::temp_directory_path() /
            ("carhop_content_" + std::to_string(::getpid()) + "_" + label);
@@ -100,7 +115,7 @@ fs::path TempContentDir(const std::string& label) {
 TEST(ContentLoaderFixture, TheBaseSetLoads) {
     const fs::path dir = TempContentDir("base");
     ContentSet().Write(dir);
-    const LoadResult result = ContentLoader::Load(dir);
+    const LoadResult result = LoadFrom(dir);
     ASSERT_TRUE(result.Ok()) << result.error;
     EXPECT_TRUE(result.error.empty());
     const GameContent& content = *result.content;
@@ -138,10 +153,14 @@ TEST_P(ContentLoaderRefuses, WithOneMessageNamingFilePathAndRule) {
     const fs::path dir = TempContentDir(c.label);
     set.Write(dir);
     LoadResult result;
-    EXPECT_NO_THROW(result = ContentLoader::Load(dir));
+    EXPECT_NO_THROW(result = LoadFrom(dir));
     EXPECT_FALSE(result.Ok());
     EXPECT_FALSE(result.content.has_value());
     EXPECT_EQ(result.error.find('\n'), std::string::npos) << "one message: " << result.error;
+    // The style of every content message: the file as named under the root, then the place.
+    EXPECT_TRUE(std::regex_search(
+        result.error, std::regex(R"(^(levels\.json|balance\.json|dishes(/\w+\.json)?)(: at /[^ ]*)?: )")))
+        << result.error;
     for (const std::string& m : c.mentions) {
         EXPECT_NE(result.error.find(m), std::string::npos)
             << "missing <" << m << "> in: " << result.error;
@@ -158,86 +177,86 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"NotJson",
                    [](ContentSet& s) { s.rawLevels = "{ \"levels\": [ "; },
-                   {"levels.json: $:", "expected valid JSON", "syntax error"}},
+                   {"levels.json: not valid JSON", "syntax error"}},
         BrokenCase{"NoLevelList",
                    [](ContentSet& s) { s.levels = json::object(); },
-                   {"levels.json", "$.levels", "expected an array", "missing"}},
+                   {"levels.json: at /: missing field 'levels' of LevelData"}},
         BrokenCase{"LevelListIsAnObject",
                    [](ContentSet& s) { s.levels["levels"] = json::object(); },
-                   {"levels.json", "$.levels", "expected an array", "found an object"}},
+                   {"levels.json: at /levels: expected an array, found an object"}},
         BrokenCase{"NoLevels",
                    [](ContentSet& s) { s.levels["levels"] = json::array(); },
-                   {"levels.json", "$.levels", "at least one level"}},
+                   {"levels.json: at /levels: expected at least one level, found none"}},
         BrokenCase{"MissingOrderString",
                    [](ContentSet& s) { s.Level(1).erase("OrderString"); },
-                   {"levels.json", "$.levels[1].OrderString", "expected a string", "missing"}},
+                   {"levels.json: at /levels/1: missing field 'OrderString' of Level"}},
         BrokenCase{"LevelIdAsText",
                    [](ContentSet& s) { s.Level(0)["levelID"] = "1"; },
-                   {"levels.json", "$.levels[0].levelID", "expected an integer", "found \"1\""}},
+                   {"levels.json: at /levels/0/levelID: expected a whole number, found the string \"1\""}},
         BrokenCase{"LevelIdFraction",
                    [](ContentSet& s) { s.Level(0)["levelID"] = 1.5; },
-                   {"$.levels[0].levelID", "expected an integer", "found 1.5"}},
+                   {"at /levels/0/levelID: expected a whole number, found the number 1.5"}},
         BrokenCase{"TutIdAsBool",
                    [](ContentSet& s) { s.Level(2)["tutId"] = true; },
-                   {"$.levels[2].tutId", "expected an integer", "found true"}},
+                   {"at /levels/2/tutId: expected a whole number, found the boolean true"}},
         BrokenCase{"MisspeltField",
                    [](ContentSet& s) {
                        s.Level(0).erase("levelID");
                        s.Level(0)["levelId"] = 1;
                    },
-                   {"levels.json", "$.levels[0]", "unknown field \"levelId\""}},
+                   {"levels.json: at /levels/0: unknown field 'levelId' of Level"}},
         BrokenCase{"DuplicateLevelId",
                    [](ContentSet& s) { s.Level(2)["levelID"] = 2; },
-                   {"$.levels[2].levelID", "each level id once", "2 again", "$.levels[1]"}},
+                   {"/levels/2/levelID", "each level id once", "2 again (also at /levels/1)"}},
         BrokenCase{"GapInLevelIds",
                    [](ContentSet& s) { s.Level(2)["levelID"] = 4; },
-                   {"$.levels[2].levelID", "from 1 to 3", "found 4"}},
+                   {"/levels/2/levelID", "from 1 to 3", "found 4"}},
         BrokenCase{"LevelIdZero",
                    [](ContentSet& s) { s.Level(0)["levelID"] = 0; },
-                   {"$.levels[0].levelID", "found 0"}},
+                   {"/levels/0/levelID", "found 0"}},
         BrokenCase{"NegativeTutorial",
                    [](ContentSet& s) { s.Level(1)["tutId"] = -1; },
-                   {"$.levels[1].tutId", "level 2", "found -1"}},
+                   {"/levels/1/tutId", "level 2", "found -1"}},
         BrokenCase{"EntryWithTwoFields",
                    [](ContentSet& s) { SetOrder(s, 0, "1-Don"); },
-                   {"levels.json", "$.levels[0].OrderString", "level 1", "\"1-Don\" has 2 fields"}},
+                   {"levels.json", "/levels/0/OrderString", "level 1", "\"1-Don\" has 2 fields"}},
         BrokenCase{"EmptyOrder",
                    [](ContentSet& s) { SetOrder(s, 0, ""); },
-                   {"$.levels[0].OrderString", "level 1", "has 1 field"}},
+                   {"/levels/0/OrderString", "level 1", "has 1 field"}},
         BrokenCase{"TrailingComma",
                    [](ContentSet& s) { SetOrder(s, 1, "1-Don-1,"); },
-                   {"$.levels[1].OrderString", "level 2", "entry 2"}},
+                   {"/levels/1/OrderString", "level 2", "entry 2"}},
         BrokenCase{"NonNumericAmount",
                    [](ContentSet& s) { SetOrder(s, 0, "one-Don-1"); },
-                   {"$.levels[0].OrderString", "amount, found \"one\""}},
+                   {"/levels/0/OrderString", "amount, found \"one\""}},
         BrokenCase{"NegativeAmount",
                    [](ContentSet& s) { SetOrder(s, 0, "-1-Don-1"); },
-                   {"$.levels[0].OrderString", "level 1", "amount"}},
+                   {"/levels/0/OrderString", "level 1", "amount"}},
         BrokenCase{
             "UnknownDishName",
             [](ContentSet& s) { SetOrder(s, 1, "1-Don-1,1-Dnut-1"); },
-            {"$.levels[1].OrderString", "level 2, entry 2", "a dish name", "found \"Dnut\""}},
+            {"/levels/1/OrderString", "level 2, entry 2", "a dish name", "found \"Dnut\""}},
         BrokenCase{"DishCodeOutOfRange",
                    [](ContentSet& s) { SetOrder(s, 0, "1-7-1"); },
-                   {"$.levels[0].OrderString", "level 1", "a dish code from 0 to 5", "found 7"}},
+                   {"/levels/0/OrderString", "level 1", "a dish code from 0 to 5", "found 7"}},
         BrokenCase{"UnknownVariant",
                    [](ContentSet& s) { SetOrder(s, 1, "1-Don-9"); },
-                   {"$.levels[1].OrderString", "level 2, dish Don", "a variant id of Don (1 to 2)",
+                   {"/levels/1/OrderString", "level 2, dish Don", "a variant id of Don (1 to 2)",
                     "found 9"}},
         BrokenCase{"VariantTwiceInALine",
                    [](ContentSet& s) { SetOrder(s, 1, "1-Don-1,1-Wap-1,2-Don-1"); },
-                   {"$.levels[1].OrderString", "level 2, dish Don", "each variant once",
+                   {"/levels/1/OrderString", "level 2, dish Don", "each variant once",
                     "variant 1 again"}},
         BrokenCase{
             "AmountAboveEleven",
             [](ContentSet& s) { SetOrder(s, 1, "12-Don-2"); },
-            {"$.levels[1].OrderString", "level 2, dish Don", "an amount from 1 to 11", "found 12"}},
+            {"/levels/1/OrderString", "level 2, dish Don", "an amount from 1 to 11", "found 12"}},
         BrokenCase{"AmountZero",
                    [](ContentSet& s) { SetOrder(s, 0, "0-Don-1"); },
                    {"level 1, dish Don", "an amount from 1 to 11", "found 0 for variant 1"}},
         BrokenCase{"VariantStillLocked",
                    [](ContentSet& s) { SetOrder(s, 1, "1-Wap-1"); },
-                   {"$.levels[1].OrderString", "level 2, dish Wap",
+                   {"/levels/1/OrderString", "level 2, dish Wap",
                     "only variants unlocked by level 2", "unlocks at level 3"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -250,13 +269,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{
             "TwoTablesOneCode",
             [](ContentSet& s) { s.dishes["bakery.json"]["dCode"] = "Chl"; },
-            {"chiller.json", "$.dCode", "six different dish codes", "Chl again", "bakery.json"}},
+            {"chiller.json", "/dCode", "six different dish codes", "Chl again", "bakery.json"}},
         BrokenCase{"CodeSix",
                    [](ContentSet& s) { s.dishes["pizza.json"]["dCode"] = 6; },
-                   {"pizza.json", "$.dCode", "a dish code", "found 6"}},
+                   {"dishes/pizza.json: at /dCode: expected one of Don, Wap, Cof, Bak, Chl, Piz or their numbers", "found the number 6"}},
         BrokenCase{"CodeMisspelt",
                    [](ContentSet& s) { s.dishes["pizza.json"]["dCode"] = "Pizza"; },
-                   {"pizza.json", "$.dCode", "found \"Pizza\""}},
+                   {"dishes/pizza.json: at /dCode", "found the string \"Pizza\""}},
         BrokenCase{"NumericCodeAccepted",
                    [](ContentSet& s) {
                        s.dishes["bakery.json"]["dCode"] = 3;
@@ -265,105 +284,105 @@ INSTANTIATE_TEST_SUITE_P(
                    {"chiller.json", "six different dish codes", "Bak again", "bakery.json"}},
         BrokenCase{"VariantIdsSkip",
                    [](ContentSet& s) { s.Variant("donut.json", 1)["id"] = 3; },
-                   {"donut.json", "$.myVarData[1].id", "variant ids 1 to 2 in order", "found 3"}},
+                   {"donut.json", "/myVarData/1/id", "variant ids 1 to 2 in order", "found 3"}},
         BrokenCase{"ComboNamesMissingIngredient",
                    [](ContentSet& s) {
                        s.Variant("donut.json", 1)["ingCombo"] = {1, 7};
                    },
-                   {"donut.json", "$.myVarData[1].ingCombo[1]", "dish Don, variant 2 \"Variant 2\"",
+                   {"donut.json", "/myVarData/1/ingCombo/1", "dish Don, variant 2 \"Variant 2\"",
                     "an ingredient id of the dish (1, 2)", "found 7"}},
         BrokenCase{"ComboRepeatsIngredient",
                    [](ContentSet& s) {
                        s.Variant("wrap.json", 0)["ingCombo"] = {1, 2, 2};
                    },
-                   {"wrap.json", "$.myVarData[0].ingCombo[2]", "each ingredient once per combo"}},
+                   {"wrap.json", "/myVarData/0/ingCombo/2", "each ingredient once per combo"}},
         BrokenCase{"EmptyCombo",
                    [](ContentSet& s) { s.Variant("coffee.json", 0)["ingCombo"] = json::array(); },
-                   {"coffee.json", "$.myVarData[0].ingCombo", "1 to 6 ingredient ids", "found 0"}},
+                   {"coffee.json", "/myVarData/0/ingCombo", "1 to 6 ingredient ids", "found 0"}},
         BrokenCase{
             "ComboLongerThanThePreview",
             [](ContentSet& s) { s.Variant("wrap.json", 0)["ingCombo"] = {1, 2, 3, 4, 5, 6, 7}; },
-            {"wrap.json", "$.myVarData[0].ingCombo", "1 to 6", "found 7"}},
+            {"wrap.json", "/myVarData/0/ingCombo", "1 to 6", "found 7"}},
         BrokenCase{
             "ComboEntryNotANumber",
             [](ContentSet& s) {
                 s.Variant("wrap.json", 0)["ingCombo"] = {1, "2"};
             },
-            {"wrap.json", "$.myVarData[0].ingCombo[1]", "expected an integer", "found \"2\""}},
+            {"dishes/wrap.json: at /myVarData/0/ingCombo/1: expected a whole number, found the string \"2\""}},
         BrokenCase{"MissingPrice",
                    [](ContentSet& s) { s.dishes["bakery.json"]["myIng"][0].erase("iPrice"); },
-                   {"bakery.json", "$.myIng[0].iPrice", "expected an integer", "missing"}},
+                   {"dishes/bakery.json: at /myIng/0: missing field 'iPrice' of IngData"}},
         BrokenCase{"PriceAsText",
                    [](ContentSet& s) { s.dishes["bakery.json"]["myIng"][1]["iPrice"] = "3"; },
-                   {"bakery.json", "$.myIng[1].iPrice", "found \"3\""}},
+                   {"dishes/bakery.json: at /myIng/1/iPrice", "found the string \"3\""}},
         BrokenCase{"NegativePrice",
                    [](ContentSet& s) { s.dishes["bakery.json"]["myIng"][1]["iPrice"] = -3; },
-                   {"bakery.json", "$.myIng[1].iPrice", "a price of 0 or more", "found -3"}},
+                   {"bakery.json", "/myIng/1/iPrice", "a price of 0 or more", "found -3"}},
         BrokenCase{"DuplicateIngredientId",
                    [](ContentSet& s) { s.dishes["chiller.json"]["myIng"][1]["id"] = 1; },
-                   {"chiller.json", "$.myIng[1].id", "each ingredient id once", "$.myIng[0]"}},
+                   {"chiller.json", "/myIng/1/id", "each ingredient id once", "also at /myIng/0"}},
         BrokenCase{"UnknownIcon",
                    [](ContentSet& s) { s.dishes["wrap.json"]["myIng"][0]["ingRender"] = "taco"; },
-                   {"wrap.json", "$.myIng[0].ingRender", "an icon name", "found \"taco\""}},
+                   {"wrap.json", "/myIng/0/ingRender", "an icon name", "found \"taco\""}},
         BrokenCase{"BadIconColour",
                    [](ContentSet& s) { s.Variant("wrap.json", 1)["varImg"] = "wrap:#12"; },
-                   {"wrap.json", "$.myVarData[1].varImg", "an icon name", "\"wrap:#12\""}},
+                   {"wrap.json", "/myVarData/1/varImg", "an icon name", "\"wrap:#12\""}},
         BrokenCase{"UnknownDishField",
                    [](ContentSet& s) { s.dishes["pizza.json"]["myIngs"] = json::array(); },
-                   {"pizza.json", "$:", "unknown field \"myIngs\""}},
+                   {"dishes/pizza.json: at /: unknown field 'myIngs' of DishData"}},
         BrokenCase{"NoVariants",
                    [](ContentSet& s) { s.dishes["pizza.json"]["myVarData"] = json::array(); },
-                   {"pizza.json", "$.myVarData", "at least one variant"}},
+                   {"pizza.json", "/myVarData", "at least one variant"}},
         BrokenCase{"FirstDonutLocked",
                    [](ContentSet& s) { s.Variant("donut.json", 0)["unlockLevel"] = 9; },
-                   {"donut.json", "$.myVarData[0].unlockLevel", "level 1", "found 9"}},
+                   {"donut.json", "/myVarData/0/unlockLevel", "level 1", "found 9"}},
         BrokenCase{"OtherVariantAtLevelOne",
                    [](ContentSet& s) { s.Variant("wrap.json", 0)["unlockLevel"] = 1; },
-                   {"wrap.json", "$.myVarData[0].unlockLevel", "level 2 or later", "found 1"}},
+                   {"wrap.json", "/myVarData/0/unlockLevel", "level 2 or later", "found 1"}},
         BrokenCase{"UnlockLevelsFall",
                    [](ContentSet& s) { s.Variant("wrap.json", 1)["unlockLevel"] = 3; },
-                   {"wrap.json", "$.myVarData[1].unlockLevel", "above the previous variant's 3",
+                   {"wrap.json", "/myVarData/1/unlockLevel", "above the previous variant's 3",
                     "found 3"}},
         BrokenCase{"TwoUnlocksOneLevel",
                    [](ContentSet& s) { s.Variant("pizza.json", 0)["unlockLevel"] = 4; },
-                   {"pizza.json", "$.myVarData[0].unlockLevel", "one variant unlock per level",
+                   {"pizza.json", "/myVarData/0/unlockLevel", "one variant unlock per level",
                     "level 4 again", "variant 1 of Cof"}},
         BrokenCase{"CoffeeWithoutItsCupFirst",
                    [](ContentSet& s) {
                        s.Variant("coffee.json", 0)["ingCombo"] = {2, 1};
                    },
-                   {"coffee.json", "$.myVarData[0].ingCombo[0]", "the base ingredient 1 first",
+                   {"coffee.json", "/myVarData/0/ingCombo/0", "the base ingredient 1 first",
                     "found 2"}},
         BrokenCase{"PizzaWithoutSauce",
                    [](ContentSet& s) { s.Variant("pizza.json", 0)["ingCombo"] = {1}; },
-                   {"pizza.json", "$.myVarData[0].ingCombo", "the sauce 2 second",
+                   {"pizza.json", "/myVarData/0/ingCombo", "the sauce 2 second",
                     "no second ingredient"}},
         BrokenCase{
             "BakeryPairOfItems",
             [](ContentSet& s) {
                 s.Variant("bakery.json", 0)["ingCombo"] = {1, 2};
             },
-            {"bakery.json", "$.myVarData[0].ingCombo", "a single item", "found 2 ingredients"}}),
+            {"bakery.json", "/myVarData/0/ingCombo", "a single item", "found 2 ingredients"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 INSTANTIATE_TEST_SUITE_P(
     Balance, ContentLoaderRefuses,
     ::testing::Values(BrokenCase{"NoSheet",
                                  [](ContentSet& s) { s.balance = nullptr; },
-                                 {"balance.json", "cannot read the file", "tools/balance.py"}},
+                                 {"balance.json: cannot be read", "tools/balance.py"}},
                       BrokenCase{"RowWithText",
                                  [](ContentSet& s) { s.balance["lcd"][0]["earnedCoins"] = "5"; },
-                                 {"balance.json", "$.lcd[0].earnedCoins", "expected an integer"}},
+                                 {"balance.json: at /lcd/0/earnedCoins: expected a whole number"}},
                       BrokenCase{"RowMissingField",
                                  [](ContentSet& s) { s.balance["lcd"][0].erase("lId"); },
-                                 {"balance.json", "$.lcd[0].lId", "missing"}}),
+                                 {"balance.json: at /lcd/0: missing field 'lId' of LevelCoinData"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ContentLoaderFixture, MissingDishDirectoryIsNamed) {
     const fs::path dir = TempContentDir("nodishes");
     ContentSet().Write(dir);
     fs::remove_all(dir / "dishes");
-    const LoadResult result = ContentLoader::Load(dir);
+    const LoadResult result = LoadFrom(dir);
     EXPECT_FALSE(result.Ok());
     EXPECT_NE(result.error.find("dishes: cannot read the directory"), std::string::npos)
         << result.error;
@@ -371,15 +390,15 @@ TEST(ContentLoaderFixture, MissingDishDirectoryIsNamed) {
 }
 
 TEST(IconNames, NameWithOptionalColour) {
-    EXPECT_TRUE(ContentLoader::IsIconName("donut"));
-    EXPECT_TRUE(ContentLoader::IsIconName("icecream:#A5d6a7"));
-    EXPECT_FALSE(ContentLoader::IsIconName(""));
-    EXPECT_FALSE(ContentLoader::IsIconName("Donut"));
-    EXPECT_FALSE(ContentLoader::IsIconName("donut:"));
-    EXPECT_FALSE(ContentLoader::IsIconName("donut:f4a6c0"));
-    EXPECT_FALSE(ContentLoader::IsIconName("donut:#f4a6c"));
-    EXPECT_FALSE(ContentLoader::IsIconName("donut:#f4a6cg"));
-    EXPECT_FALSE(ContentLoader::IsIconName(":#f4a6c0"));
+    EXPECT_TRUE(IsIconName("donut"));
+    EXPECT_TRUE(IsIconName("icecream:#A5d6a7"));
+    EXPECT_FALSE(IsIconName(""));
+    EXPECT_FALSE(IsIconName("Donut"));
+    EXPECT_FALSE(IsIconName("donut:"));
+    EXPECT_FALSE(IsIconName("donut:f4a6c0"));
+    EXPECT_FALSE(IsIconName("donut:#f4a6c"));
+    EXPECT_FALSE(IsIconName("donut:#f4a6cg"));
+    EXPECT_FALSE(IsIconName(":#f4a6c0"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -388,7 +407,7 @@ TEST(IconNames, NameWithOptionalColour) {
 class ShippedContent : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        result = std::make_unique<LoadResult>(ContentLoader::Load(CARHOP_CONTENT_DIR));
+        result = std::make_unique<LoadResult>(LoadFrom(CARHOP_CONTENT_DIR));
     }
     static void TearDownTestSuite() { result.reset(); }
 
@@ -495,16 +514,12 @@ TEST_F(ShippedContent, BalancingSheetMatchesTheContentAndNeverRunsShort) {
 
 TEST_F(ShippedContent, FreshDonutStringCoversEveryVariant) {
     ASSERT_TRUE(result->Ok()) << result->error;
-    auto previous = Prefs::SetShared(nullptr);  // an empty memory store
-    const GameContent* previousContent = GameProgress::content;
-    GameProgress::content = &Content();
+    GameSession session(Content(), SoundsData{}, std::make_unique<MemoryPrefs>(), nullptr);
     const std::size_t donuts = Content().allDishesData[0].myVarData.size();
     std::string expected = "1";
     for (std::size_t i = 1; i < donuts; ++i) expected += ",0";
     EXPECT_EQ(GameProgress::GetPurhcaseString(DishCode::Don), expected);
     EXPECT_EQ(GameProgress::GetUnlockedVarIDs(DishCode::Don), std::vector<int>{1});
-    GameProgress::content = previousContent;
-    Prefs::SetShared(std::move(previous));
 }
 
 TEST(OrderBill, PricesEveryIngredientOfEveryPortion) {

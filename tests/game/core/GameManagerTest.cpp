@@ -74,7 +74,7 @@ TEST(GameController, PlayStartsTheHighestLevelAndHandsOverItsTutorial) {
 TEST(GameController, MissingLevelNumberStartsTheLastLevelAndLogs) {
     FlowScene f;
     ASSERT_TRUE(f.Load());
-    f.gm->gameData.allLevels = {f.g.content.gameData.allLevels[0],
+    f.g.content.gameData.allLevels = {f.g.content.gameData.allLevels[0],
                                 f.g.content.gameData.allLevels[1],
                                 f.g.content.gameData.allLevels[4]};
     f.g.prefs().SetInt(SharedPref::HighestLevel, 3);

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "game/core/GameProgress.h"
+#include "game/core/GameSession.h"
 #include "game/core/SharedPref.h"
 
 namespace {
@@ -30,24 +31,25 @@ protected:
         prefs = fresh.get();
         previousPrefs = Prefs::SetShared(std::move(fresh));
         // Five levels; donut with 3 variants, wrap with 2, coffee with none; no pizza table.
+        GameContent content;
         for (int id = 1; id <= 5; ++id) content.gameData.allLevels.push_back({"", id, 0, "", {}});
         content.allDishesData = {MakeDish(DishCode::Don, 3), MakeDish(DishCode::Wap, 2),
                                  MakeDish(DishCode::Cof, 0)};
-        previousContent = GameProgress::content;
-        GameProgress::content = &content;
+        // The fixture's own store stays shared: the session only brings the tables.
+        session = std::make_unique<GameSession>(std::move(content), SoundsData{}, nullptr, nullptr);
         GameProgress::coinsChanged = false;
     }
     void TearDown() override {
-        GameProgress::content = previousContent;
+        session.reset();
         Prefs::SetShared(std::move(previousPrefs));
     }
+    GameContent& Content() { return session->content; }
 
     std::string Stored(const std::string& key) { return prefs->GetString(key, "<absent>"); }
 
     MemoryPrefs* prefs = nullptr;
     std::unique_ptr<Prefs> previousPrefs;
-    const GameContent* previousContent = nullptr;
-    GameContent content;
+    std::unique_ptr<GameSession> session;
 };
 
 TEST_F(GameProgressTest, FreshInstallReadsDefaultsWithoutWritingThem) {
@@ -79,7 +81,7 @@ TEST_F(GameProgressTest, DishWithoutTableIsNotGivenAStoredGuess) {
     EXPECT_TRUE(log.Contains("No dish table for Piz"));
 
     // Once the table exists, the real default is written.
-    content.allDishesData.push_back(MakeDish(DishCode::Piz, 4));
+    Content().allDishesData.push_back(MakeDish(DishCode::Piz, 4));
     EXPECT_EQ(GameProgress::GetPurhcaseString(DishCode::Piz), "0,0,0,0");
     EXPECT_EQ(Stored("PurchaseDishPiz"), "0,0,0,0");
 }
@@ -181,7 +183,7 @@ TEST_F(GameProgressTest, SetHighestLevelClampsAtTheLevelCountOnly) {
 }
 
 TEST_F(GameProgressTest, SetHighestLevelWithoutContentStoresTheValueAndSaysSo) {
-    GameProgress::content = nullptr;
+    session.reset();  // no session: no content
     LogCapture log;
     GameProgress::SetHighestLevel(42);
     EXPECT_EQ(GameProgress::GetHighestLevel(), 42);
@@ -207,20 +209,20 @@ TEST_F(GameProgressTest, DishMilestonesReadWithMinusOneAndStoreOtherwise) {
 TEST_F(GameProgressTest, DishLookupsFindTheFirstTableOrNothing) {
     DishData second = MakeDish(DishCode::Don, 1);
     second.myIng[0].name = "Second donut table";
-    content.allDishesData.push_back(second);
+    Content().allDishesData.push_back(second);
 
     const DishData* donut = GameProgress::GetDishData(DishCode::Don);
     ASSERT_NE(donut, nullptr);
-    EXPECT_EQ(donut, &content.allDishesData[0]);
-    EXPECT_EQ(GameProgress::GetDishVariants(DishCode::Wap), &content.allDishesData[1].myVarData);
-    EXPECT_EQ(GameProgress::GetDishIngredients(DishCode::Wap), &content.allDishesData[1].myIng);
+    EXPECT_EQ(donut, &Content().allDishesData[0]);
+    EXPECT_EQ(GameProgress::GetDishVariants(DishCode::Wap), &Content().allDishesData[1].myVarData);
+    EXPECT_EQ(GameProgress::GetDishIngredients(DishCode::Wap), &Content().allDishesData[1].myIng);
 
     EXPECT_EQ(GameProgress::GetDishData(DishCode::Piz), nullptr);
     EXPECT_EQ(GameProgress::GetDishVariants(DishCode::Piz), nullptr);
     EXPECT_EQ(GameProgress::GetDishIngredients(DishCode::Piz), nullptr);
     EXPECT_EQ(GameProgress::GetDishData(static_cast<DishCode>(-1)), nullptr);
 
-    GameProgress::content = nullptr;
+    session.reset();  // no session: no content
     EXPECT_EQ(GameProgress::GetDishData(DishCode::Don), nullptr);
     EXPECT_EQ(GameProgress::GetDishVariants(DishCode::Don), nullptr);
 }

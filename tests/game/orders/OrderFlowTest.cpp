@@ -71,7 +71,7 @@ TEST_F(OrderScreen, MinusNeverGoesBelowZeroAndPlusStopsAtEleven) {
     EXPECT_EQ(c->myInfo.amount, 0);
     EXPECT_EQ(c->selectedAmount->text, "0");
     for (int i = 0; i < 20; ++i) c->PlusBtnPressed();
-    EXPECT_EQ(c->myInfo.amount, MenuItemConfig::kMaxAmount);
+    EXPECT_EQ(c->myInfo.amount, kMaxAmount);
     EXPECT_FALSE(f.om->objItemConf[0]->tickImg->activeSelf()) << "12 can never be reached";
     EXPECT_FALSE(NextUsable());
     c->MinusBtnPressed();

@@ -1,6 +1,6 @@
-// GameWorld: a TestWorld with the game's fakes installed: an empty in-memory preference
-// store, the shipped content (or none), a scripted random source and the recording audio
-// backend. Restores the shared services when it goes.
+// GameWorld: a TestWorld inside the game session the app opens, over the shipped content,
+// with the game's fakes: an empty in-memory preference store, a seeded random source that a
+// test may script, and the recording audio backend. Restores the shared services when it goes.
 #pragma once
 
 #include <memory>
@@ -8,31 +8,21 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingAudioBackend.h"
-#include "engine/content/SceneLoader.h"
+#include "engine/content/Content.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/testing/TestWorld.h"
-#include "game/core/ContentLoader.h"
 #include "game/core/GameProgress.h"
+#include "game/core/GameSession.h"
 #include "platform/Random.h"
 
 class GameWorld {
 public:
-    GameWorld() : random(std::make_unique<SeededRandom>(7)) {
-        Content::SetRoot(CARHOP_CONTENT_DIR);
-        previousPrefs = Prefs::SetShared(std::make_unique<MemoryPrefs>());
-        LoadResult r = ContentLoader::Load(CARHOP_CONTENT_DIR);
-        if (r.Ok()) content = std::move(*r.content);
-        loadError = r.error;
-        GameProgress::content = &content;
+    GameWorld() : session(OpenSession(loadError)), content(session->content) {
         GameProgress::coinsChanged = false;
         world = std::make_unique<TestWorld>();
     }
-    ~GameWorld() {
-        world.reset();
-        GameProgress::content = nullptr;
-        Prefs::SetShared(std::move(previousPrefs));
-    }
+    ~GameWorld() { world.reset(); }
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;
 
@@ -50,11 +40,24 @@ public:
         return *raw;
     }
 
-    GameContent content;
-    std::string loadError;
+    std::string loadError;  // set before session: the session is opened from it
 
 private:
-    ScopedRandom random;
-    std::unique_ptr<Prefs> previousPrefs;
+    static std::unique_ptr<GameSession> OpenSession(std::string& error) {
+        Content::SetRoot(CARHOP_CONTENT_DIR);
+        auto session = GameSession::Open(std::make_unique<MemoryPrefs>(),
+                                         std::make_unique<SeededRandom>(7), &error);
+        if (session) return session;
+        // Broken shipped content still gives a session, so the test reports the message.
+        return std::make_unique<GameSession>(GameContent{}, SoundsData{},
+                                             std::make_unique<MemoryPrefs>(),
+                                             std::make_unique<SeededRandom>(7));
+    }
+
+public:
+    std::unique_ptr<GameSession> session;
+    GameContent& content;  // the session's: a test may shape it before the scene reads it
+
+private:
     std::unique_ptr<TestWorld> world;
 };
