@@ -14,7 +14,23 @@ echo '{ "levels": [ { "name": "x", "levelID": 1, "tutId": 0, "OrderString": "1-D
 out=$("$bin" --headless --frames 5 --content "$tmp/content" --data-dir "$tmp/d1" 2>&1)
 status=$?
 [ "$status" -eq 2 ] || fail "bad levels: status $status, expected 2 ($out)"
-echo "$out" | grep -q "levels.json" || fail "bad levels: the message does not name the file: $out"
+# Every bad content file is reported the same way: one line, "file: at /json/path: ...".
+one_style() {
+  [ "$(printf '%s\n' "$2" | wc -l)" -eq 1 ] || fail "$1: more than one line: $2"
+  printf '%s\n' "$2" | grep -Eq "^$3: at /[^ ]*: " || fail "$1: not '$3: at /path: ...': $2"
+}
+one_style "bad levels" "$out" "levels\.json"
+echo "$out" | grep -q "levels.json: at /levels/1/levelID: expected each level id once" ||
+  fail "bad levels message: $out"
+
+rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"
+sed -i 's/"dCode": "Don"/"dCode": 42/' "$tmp/content/dishes/donut.json"
+out=$("$bin" --headless --frames 5 --content "$tmp/content" --data-dir "$tmp/d4" 2>&1)
+status=$?
+[ "$status" -eq 2 ] || fail "bad dish: status $status, expected 2 ($out)"
+one_style "bad dish" "$out" "dishes/donut\.json"
+echo "$out" | grep -q "at /dCode: expected one of Don, .* found the number 42" ||
+  fail "bad dish message: $out"
 
 rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"
 echo '{ "name": "Main", "nodes": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] }' \
@@ -23,6 +39,16 @@ out=$("$bin" --headless --frames 5 --content "$tmp/content" --data-dir "$tmp/d2"
 status=$?
 [ "$status" -eq 2 ] || fail "bad scene: status $status, expected 2"
 echo "$out" | grep -q "unknown component type 'Nope'" || fail "bad scene message: $out"
+one_style "bad scene" "$out" "scenes/Main\.json"
+
+rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"
+sed -i '0,/"voulme": 0.55/s//"voulme": "loud"/' "$tmp/content/SoundsData.json"
+out=$("$bin" --headless --frames 5 --content "$tmp/content" --data-dir "$tmp/d5" 2>&1)
+status=$?
+[ "$status" -eq 2 ] || fail "bad sounds entry: status $status, expected 2 ($out)"
+one_style "bad sounds entry" "$out" "SoundsData\.json"
+echo "$out" | grep -q "at /AllSounds/0/voulme: expected a number, found the string \"loud\"" ||
+  fail "bad sounds entry message: $out"
 
 rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"
 python3 - "$tmp/content/SoundsData.json" <<'PY'
@@ -36,6 +62,7 @@ status=$?
 [ "$status" -eq 2 ] || fail "short sounds table: status $status, expected 2"
 echo "$out" | grep -q "SoundsData.json: at /AllSounds: expected one entry per sound (17), found 16" ||
   fail "short sounds table message: $out"
+one_style "short sounds table" "$out" "SoundsData\.json"
 
 for run in 1 2 3; do
   "$bin" --headless --frames 3 --content "$content" --data-dir "$tmp/keep" >/dev/null 2>&1 ||
