@@ -3,6 +3,7 @@
 #include "engine/content/FieldsImpl.h"
 #include "engine/core/Log.h"
 #include "engine/ui/ScrollRect.h"
+#include "game/core/GameProgress.h"
 #include "game/kitchen/InteractionHandler.h"
 #include "game/orders/OrderMachine.h"
 
@@ -19,8 +20,9 @@ void OrderHandler::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void OrderHandler::ShowDishMenu(const std::vector<OrderMenu>& mymenu) {
+void OrderHandler::ShowDishMenu(const std::vector<OrderMenu>& mymenu, int level) {
     menuList = mymenu;
+    menuLevel = level;
     orderComplete = false;
     linesPresented = 0;
     if (Node* n = orderTakenNotice.Get()) n->SetActive(false);
@@ -45,7 +47,9 @@ Routine OrderHandler::Present() {
             Log::Error("No order screen to present the order on");
             co_return;
         }
-        om->SetOrderMenu(OrderMenu(menuList[i]));
+        static const std::vector<VData> kNoVariants;
+        const std::vector<VData>* variants = GameProgress::GetDishVariants(menuList[i].myCode);
+        om->SetOrderMenu(menuList[i], variants ? *variants : kNoVariants, menuLevel);
         ++linesPresented;
         co_await WaitUntil(
             [] { return OrderMachine::instance && OrderMachine::instance->OrderCollected; });

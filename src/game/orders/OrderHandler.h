@@ -15,6 +15,7 @@ public:
     static inline OrderHandler* instance = nullptr;
 
     std::vector<OrderMenu> menuList;
+    int menuLevel = 0;
     // Shown when the order is complete and no kitchen takes it over.
     Handle<Node> orderTakenNotice;
     // Dish lines of the current order put on the screen so far (read by the bot and tests).
@@ -25,7 +26,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    void ShowDishMenu(const std::vector<OrderMenu>& mymenu);
+    // Presents a level's order, one dish line at a time; `level` is the level being played.
+    void ShowDishMenu(const std::vector<OrderMenu>& mymenu, int level);
 
 private:
     Routine Present();

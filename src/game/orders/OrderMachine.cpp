@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
-#include "game/core/GameManager.h"
 #include "game/orders/MenuItemConfig.h"
 #include "game/orders/OrderItemConfig.h"
 #include "game/presentation/AudioController.h"
@@ -38,15 +37,15 @@ void OrderMachine::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void OrderMachine::SetOrderMenu(const OrderMenu& curMenu) {
+void OrderMachine::SetOrderMenu(const OrderMenu& curMenu, const std::vector<VData>& variants,
+                                int level) {
     DisableMenuScreen(false);
     OrderCollected = false;
     myCurOrderMenu = curMenu;
     dishOrderCount = static_cast<int>(curMenu.orderedVariants.size());
     completedOrderCount = 0;
-    dishVariants.clear();
-    if (GameManager* gm = GameManager::instance)
-        if (const auto* v = gm->GetDishVariants(curMenu.myCode)) dishVariants = *v;
+    dishVariants = variants;
+    menuLevel = level;
     DisplayDishesMenu();
 }
 
@@ -59,7 +58,6 @@ void OrderMachine::DisplayDishesMenu() {
         return;
     }
     menuTemplate->SetActive(true);
-    const int level = GameManager::instance ? GameManager::instance->curLevel : 0;
     for (const VData& v : dishVariants) {
         Node* c = Instantiate(menuTemplate, menuContainer.Get());
         MenuItemConfig* mc = c ? c->GetComponent<MenuItemConfig>() : nullptr;
@@ -85,7 +83,7 @@ void OrderMachine::DisplayDishesMenu() {
             }
         }
         c->SetActive(true);
-        const bool locked = level < v.unlockLevel;
+        const bool locked = menuLevel < v.unlockLevel;
         mc->SetDisplayMenu(!locked, v.name, v.varImg);
         if (!locked) c->SetSiblingIndex(0);
         menuBarHolder.push_back(c);

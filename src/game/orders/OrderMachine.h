@@ -31,6 +31,7 @@ public:
     bool OrderCollected = false;
     OrderMenu myCurOrderMenu;
     std::vector<VData> dishVariants;
+    int menuLevel = 0;  // the level the line is ordered in
     std::vector<Handle<OrderItemConfig>> objItemConf;
     std::vector<Handle<Node>> menuBarHolder;
 
@@ -40,7 +41,9 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    void SetOrderMenu(const OrderMenu& curMenu);
+    // Shows one dish line: `variants` are the dish's variants (a card each), `level` the level
+    // being played (variants it has not unlocked show locked). Both are copied.
+    void SetOrderMenu(const OrderMenu& curMenu, const std::vector<VData>& variants, int level);
     void DisplayDishesMenu();
     void ClearPreviousMenu();
     void AddOrderCount();

@@ -15,12 +15,12 @@ struct OrderScreen : ::testing::Test {
 
     // Shows one dish line, as the presentation routine does.
     void Show(DishCode dish, std::vector<VarInfo> wanted, int level = 50) {
-        f.gm->curLevel = level;
         OrderMenu m;
         m.myCode = dish;
         m.elementName = ToString(static_cast<MachineName>(static_cast<int>(dish) + 1));
         m.orderedVariants = std::move(wanted);
-        f.om->SetOrderMenu(m);
+        const DishData* table = f.g.content.FindDish(dish);
+        f.om->SetOrderMenu(m, table ? table->myVarData : std::vector<VData>{}, level);
     }
     MenuItemConfig* Card(int varId) {
         for (auto& h : f.om->menuBarHolder)
@@ -144,7 +144,6 @@ TEST_F(OrderScreen, AVariantMissingFromTheDishGetsNoOrderCard) {
 }
 
 TEST_F(OrderScreen, MultiLineOrderIsPresentedInOrderAndHandedOverAfterTheLast) {
-    f.gm->curLevel = 50;
     std::vector<OrderMenu> order;
     for (DishCode d : {DishCode::Don, DishCode::Cof, DishCode::Bak}) {
         OrderMenu m;
@@ -153,7 +152,7 @@ TEST_F(OrderScreen, MultiLineOrderIsPresentedInOrderAndHandedOverAfterTheLast) {
         order.push_back(m);
     }
     InteractionHandler::AllowInteraction = false;
-    f.oh->ShowDishMenu(order);
+    f.oh->ShowDishMenu(order, 50);
     for (std::size_t line = 0; line < order.size(); ++line) {
         EXPECT_EQ(f.om->myCurOrderMenu.myCode, order[line].myCode) << line;
         EXPECT_EQ(f.oh->linesPresented, static_cast<int>(line + 1));
