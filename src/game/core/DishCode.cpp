@@ -1,19 +1,16 @@
 #include "game/core/DishCode.h"
 
 namespace {
-constexpr std::array<std::string_view, kDishCount> kDishNames = {"Don", "Wap", "Cof",
-                                                                 "Bak", "Chl", "Piz"};
 constexpr std::array<std::string_view, 7> kMachineNames = {
     "None",          "DonutCounter", "WrapCounter", "CoffeeCounter",
     "BakeryCounter", "Chiller",      "PizzaCounter"};
 }  // namespace
 
+// The dish names are the ones content reads (CARHOP_ENUM_NAMES in the header).
 std::string ToString(DishCode code) {
-    const auto v = static_cast<std::int32_t>(code);
-    if (v >= 0 && v < static_cast<std::int32_t>(kDishNames.size())) {
-        return std::string(kDishNames[static_cast<std::size_t>(v)]);
-    }
-    return std::to_string(v);
+    for (const auto& [name, value] : EnumNames<DishCode>::Get())
+        if (value == code) return name;
+    return std::to_string(static_cast<std::int32_t>(code));
 }
 
 std::string ToString(MachineName name) {
@@ -25,9 +22,8 @@ std::string ToString(MachineName name) {
 }
 
 std::optional<DishCode> ParseDishCode(std::string_view name) {
-    for (std::size_t i = 0; i < kDishNames.size(); ++i) {
-        if (kDishNames[i] == name) return static_cast<DishCode>(i);
-    }
+    for (const auto& [text, value] : EnumNames<DishCode>::Get())
+        if (text == name) return value;
     return std::nullopt;
 }
 

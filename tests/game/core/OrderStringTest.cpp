@@ -119,6 +119,25 @@ INSTANTIATE_TEST_SUITE_P(
                       FailCase{"AmountOverflow", "99999999999-Don-1", "\"99999999999\""}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The one reading keeps each entry beside the lines, so the content checks need no second
+// pass over the text to tell a typo from a dish.
+TEST(ParseOrder, KeepsEachEntryAndWhetherItsDishWasNamed) {
+    const Result<ParsedOrder> r = LevelData::ParseOrder("2-Xyz-1,1-5-2,3-Don-4");
+    ASSERT_TRUE(r.Ok()) << r.error;
+    ASSERT_EQ(r.value->entries.size(), 3u);
+    EXPECT_EQ(r.value->entries[0].dishField, "Xyz");
+    EXPECT_FALSE(r.value->entries[0].dishNamed);
+    EXPECT_EQ(r.value->entries[0].dishCode, DishCode::Don);
+    EXPECT_TRUE(r.value->entries[1].dishNamed);
+    EXPECT_EQ(r.value->entries[1].dishCode, DishCode::Piz);
+    EXPECT_EQ(r.value->entries[2].orderString, "3-Don-4");
+    EXPECT_EQ(r.value->entries[2].vInfo, (VarInfo{4, 3}));
+    // The lines are what SetOrder hands the game.
+    ASSERT_EQ(r.value->lines.size(), 2u);
+    EXPECT_EQ(r.value->lines[0].orderedVariants, (std::vector<VarInfo>{{1, 2}, {4, 3}}));
+    EXPECT_EQ(r.value->lines[1].myCode, DishCode::Piz);
+}
+
 TEST(OrderMachine, IsTheDishCodePlusOneOrNoneWithALog) {
     struct Case {
         int code;
