@@ -305,11 +305,7 @@ const Icon kIcons[] = {
      [](C& c) {
          const std::vector<V> cup = {{0.26f, 0.3f}, {0.74f, 0.3f}, {0.66f, 0.9f}, {0.34f, 0.9f}};
          c.Fill([&](V p) { return C::Polygon(p, cup); }, kWhite);
-         c.Fill(
-             [](V p) {
-                 return C::Box(p, {0.2f, 0.2f}, {0.8f, 0.3f}, 0.04f);
-             },
-             kWhite);
+         c.Fill([](V p) { return C::Box(p, {0.2f, 0.2f}, {0.8f, 0.3f}, 0.04f); }, kWhite);
      }},
     {"croissant",
      [](C& c) {

@@ -145,8 +145,8 @@ void Read(const nlohmann::json& j, V& out, LoadContext& ctx) {
         std::string list, numbers;
         for (const auto& [name, value] : names) {
             list += (list.empty() ? "" : ", ") + std::string(name);
-            numbers += (numbers.empty() ? "" : ", ") +
-                       std::to_string(static_cast<long long>(value));
+            numbers +=
+                (numbers.empty() ? "" : ", ") + std::to_string(static_cast<long long>(value));
         }
         ctx.Fail("one of " + list +
                      (EnumNames<V>::flags ? " or a combination of their numbers (" + numbers + ")"

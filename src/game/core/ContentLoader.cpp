@@ -22,7 +22,8 @@ std::string Quote(std::string_view text) {
 
 std::string Join(const std::vector<std::string>& parts, std::string_view sep) {
     std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) out += (i > 0 ? std::string(sep) : "") + parts[i];
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        out += (i > 0 ? std::string(sep) : "") + parts[i];
     return out;
 }
 
@@ -170,7 +171,8 @@ void CheckVariants(const DishData& dish, LoadContext& ctx) {
             }
             if (std::find(v.ingCombo.begin(), v.ingCombo.begin() + static_cast<long>(k), ingId) !=
                 v.ingCombo.begin() + static_cast<long>(k)) {
-                Fail(ctx, where, "each ingredient once per combo (a second tick of it never counts)",
+                Fail(ctx, where,
+                     "each ingredient once per combo (a second tick of it never counts)",
                      fmt::format("{} again", ingId));
             }
         }
@@ -198,8 +200,9 @@ std::vector<LoadedDish> LoadDishes(std::string* error) {
     const std::filesystem::path dir = Content::PathOf(dirLabel);
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
-        throw ContentError(dirLabel + ": cannot read the directory; expected the six dish "
-                                      "tables here (looked in " +
+        throw ContentError(dirLabel +
+                           ": cannot read the directory; expected the six dish "
+                           "tables here (looked in " +
                            dir.string() + ")");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
@@ -223,8 +226,7 @@ std::vector<LoadedDish> LoadDishes(std::string* error) {
         for (const LoadedDish& other : dishes)
             if (other.data.dCode == dish.data.dCode)
                 FailIn(dish.file, {"dCode"}, "", "six different dish codes, one per table",
-                       fmt::format("{} again (also in {})", ToString(dish.data.dCode),
-                                   other.file));
+                       fmt::format("{} again (also in {})", ToString(dish.data.dCode), other.file));
         dishes.push_back(std::move(dish));
     }
     std::sort(dishes.begin(), dishes.end(),
@@ -292,7 +294,8 @@ void CheckOrder(Level& level, const std::vector<DishData>& dishes, LoadContext& 
                 Fail(ctx, lineWhere, fmt::format("an amount from 1 to {}", kMaxAmount),
                      fmt::format("{} for variant {}", wanted.amount, wanted.varID));
             if (variant->unlockLevel > level.levelID)
-                Fail(ctx, lineWhere, fmt::format("only variants unlocked by level {}", level.levelID),
+                Fail(ctx, lineWhere,
+                     fmt::format("only variants unlocked by level {}", level.levelID),
                      fmt::format("variant {} {}, which unlocks at level {}", variant->id,
                                  Quote(variant->name), variant->unlockLevel));
         }
@@ -332,9 +335,7 @@ void CheckLevels(LevelData& data, const std::vector<DishData>& dishes, LoadConte
 // balance.json
 struct BalanceSheet {
     std::vector<LevelCoinData> lcd;
-    static void Describe(Fields<BalanceSheet>& f) {
-        f.Field("lcd", &BalanceSheet::lcd, Required);
-    }
+    static void Describe(Fields<BalanceSheet>& f) { f.Field("lcd", &BalanceSheet::lcd, Required); }
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // DishData: one dish's table of ingredients and variants, as authored in content/dishes/.
 //
 // Pictures are icon names the renderer draws itself ("donut", optionally "donut:#f4a6c0" for
-// a tint); see ContentLoader.h for the list and the colour convention.
+// a tint); see kIconNames in Picture.h for the list and the colour convention.
 #pragma once
 
 #include <string>

@@ -127,7 +127,8 @@ void GameManager::PlayBtnPressed() {
     curLevelData = *found;
     TutorialManager::tutId = curLevelData.tutId;
     TutorialManager::canShowTut = curLevelData.tutId != 0;
-    if (OrderHandler::instance) OrderHandler::instance->ShowDishMenu(curLevelData.myOrderMenu, curLevel);
+    if (OrderHandler::instance)
+        OrderHandler::instance->ShowDishMenu(curLevelData.myOrderMenu, curLevel);
     Show(general.customerCar, false);
     if (CameraController::instance) CameraController::instance->SetCamView();
 }

@@ -1,7 +1,7 @@
 // GameManager: the game scene's controller. Owns the main menu and its level bar, starts the
-// highest level from the play button, runs the quit popup and the settings popup, holds the
-// content tables, and is the door to saved progress (coins, highest level, dish milestones,
-// purchase strings) for every other behaviour.
+// highest level from the play button, runs the quit popup and the settings popup, looks up
+// the session's content tables (GameSession; it keeps no copies), and is the door to saved
+// progress (coins, highest level, dish milestones, purchase strings) for every other behaviour.
 #pragma once
 
 #include <string>

@@ -5,8 +5,7 @@
 #include "platform/Random.h"
 
 std::unique_ptr<GameSession> GameSession::Open(std::unique_ptr<Prefs> prefs,
-                                               std::unique_ptr<Random> random,
-                                               std::string* error) {
+                                               std::unique_ptr<Random> random, std::string* error) {
     LoadResult loaded = ContentLoader::Load();
     if (!loaded.Ok()) {
         if (error) *error = loaded.error;

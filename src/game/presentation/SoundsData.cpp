@@ -44,9 +44,8 @@ std::optional<SoundsData> SoundsData::Load(std::string* error) {
         }
         d.Validate();
         if (static_cast<int>(d.AllSounds.size()) != SoundsNames::kCount)
-            ctx.FailMessage("expected one entry per sound (" +
-                            std::to_string(SoundsNames::kCount) + "), found " +
-                            std::to_string(d.AllSounds.size()));
+            ctx.FailMessage("expected one entry per sound (" + std::to_string(SoundsNames::kCount) +
+                            "), found " + std::to_string(d.AllSounds.size()));
     });
     if (!ok) return std::nullopt;
     return data;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/Prefs.h"
@@ -21,7 +22,6 @@
 #include "game/core/GameProgress.h"
 #include "game/core/GameSession.h"
 #include "game/core/Picture.h"
-#include "engine/content/Content.h"
 
 namespace {
 
@@ -159,7 +159,8 @@ TEST_P(ContentLoaderRefuses, WithOneMessageNamingFilePathAndRule) {
     EXPECT_EQ(result.error.find('\n'), std::string::npos) << "one message: " << result.error;
     // The style of every content message: the file as named under the root, then the place.
     EXPECT_TRUE(std::regex_search(
-        result.error, std::regex(R"(^(levels\.json|balance\.json|dishes(/\w+\.json)?)(: at /[^ ]*)?: )")))
+        result.error,
+        std::regex(R"(^(levels\.json|balance\.json|dishes(/\w+\.json)?)(: at /[^ ]*)?: )")))
         << result.error;
     for (const std::string& m : c.mentions) {
         EXPECT_NE(result.error.find(m), std::string::npos)
@@ -190,9 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"MissingOrderString",
                    [](ContentSet& s) { s.Level(1).erase("OrderString"); },
                    {"levels.json: at /levels/1: missing field 'OrderString' of Level"}},
-        BrokenCase{"LevelIdAsText",
-                   [](ContentSet& s) { s.Level(0)["levelID"] = "1"; },
-                   {"levels.json: at /levels/0/levelID: expected a whole number, found the string \"1\""}},
+        BrokenCase{
+            "LevelIdAsText",
+            [](ContentSet& s) { s.Level(0)["levelID"] = "1"; },
+            {"levels.json: at /levels/0/levelID: expected a whole number, found the string \"1\""}},
         BrokenCase{"LevelIdFraction",
                    [](ContentSet& s) { s.Level(0)["levelID"] = 1.5; },
                    {"at /levels/0/levelID: expected a whole number, found the number 1.5"}},
@@ -232,10 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"NegativeAmount",
                    [](ContentSet& s) { SetOrder(s, 0, "-1-Don-1"); },
                    {"/levels/0/OrderString", "level 1", "amount"}},
-        BrokenCase{
-            "UnknownDishName",
-            [](ContentSet& s) { SetOrder(s, 1, "1-Don-1,1-Dnut-1"); },
-            {"/levels/1/OrderString", "level 2, entry 2", "a dish name", "found \"Dnut\""}},
+        BrokenCase{"UnknownDishName",
+                   [](ContentSet& s) { SetOrder(s, 1, "1-Don-1,1-Dnut-1"); },
+                   {"/levels/1/OrderString", "level 2, entry 2", "a dish name", "found \"Dnut\""}},
         BrokenCase{"DishCodeOutOfRange",
                    [](ContentSet& s) { SetOrder(s, 0, "1-7-1"); },
                    {"/levels/0/OrderString", "level 1", "a dish code from 0 to 5", "found 7"}},
@@ -243,10 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ContentSet& s) { SetOrder(s, 1, "1-Don-9"); },
                    {"/levels/1/OrderString", "level 2, dish Don", "a variant id of Don (1 to 2)",
                     "found 9"}},
-        BrokenCase{"VariantTwiceInALine",
-                   [](ContentSet& s) { SetOrder(s, 1, "1-Don-1,1-Wap-1,2-Don-1"); },
-                   {"/levels/1/OrderString", "level 2, dish Don", "each variant once",
-                    "variant 1 again"}},
+        BrokenCase{
+            "VariantTwiceInALine",
+            [](ContentSet& s) { SetOrder(s, 1, "1-Don-1,1-Wap-1,2-Don-1"); },
+            {"/levels/1/OrderString", "level 2, dish Don", "each variant once", "variant 1 again"}},
         BrokenCase{
             "AmountAboveEleven",
             [](ContentSet& s) { SetOrder(s, 1, "12-Don-2"); },
@@ -272,7 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"chiller.json", "/dCode", "six different dish codes", "Chl again", "bakery.json"}},
         BrokenCase{"CodeSix",
                    [](ContentSet& s) { s.dishes["pizza.json"]["dCode"] = 6; },
-                   {"dishes/pizza.json: at /dCode: expected one of Don, Wap, Cof, Bak, Chl, Piz or their numbers", "found the number 6"}},
+                   {"dishes/pizza.json: at /dCode: expected one of Don, Wap, Cof, Bak, Chl, Piz or "
+                    "their numbers",
+                    "found the number 6"}},
         BrokenCase{"CodeMisspelt",
                    [](ContentSet& s) { s.dishes["pizza.json"]["dCode"] = "Pizza"; },
                    {"dishes/pizza.json: at /dCode", "found the string \"Pizza\""}},
@@ -303,12 +306,12 @@ INSTANTIATE_TEST_SUITE_P(
             "ComboLongerThanThePreview",
             [](ContentSet& s) { s.Variant("wrap.json", 0)["ingCombo"] = {1, 2, 3, 4, 5, 6, 7}; },
             {"wrap.json", "/myVarData/0/ingCombo", "1 to 6", "found 7"}},
-        BrokenCase{
-            "ComboEntryNotANumber",
-            [](ContentSet& s) {
-                s.Variant("wrap.json", 0)["ingCombo"] = {1, "2"};
-            },
-            {"dishes/wrap.json: at /myVarData/0/ingCombo/1: expected a whole number, found the string \"2\""}},
+        BrokenCase{"ComboEntryNotANumber",
+                   [](ContentSet& s) {
+                       s.Variant("wrap.json", 0)["ingCombo"] = {1, "2"};
+                   },
+                   {"dishes/wrap.json: at /myVarData/0/ingCombo/1: expected a whole number, found "
+                    "the string \"2\""}},
         BrokenCase{"MissingPrice",
                    [](ContentSet& s) { s.dishes["bakery.json"]["myIng"][0].erase("iPrice"); },
                    {"dishes/bakery.json: at /myIng/0: missing field 'iPrice' of IngData"}},
@@ -339,24 +342,24 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"OtherVariantAtLevelOne",
                    [](ContentSet& s) { s.Variant("wrap.json", 0)["unlockLevel"] = 1; },
                    {"wrap.json", "/myVarData/0/unlockLevel", "level 2 or later", "found 1"}},
-        BrokenCase{"UnlockLevelsFall",
-                   [](ContentSet& s) { s.Variant("wrap.json", 1)["unlockLevel"] = 3; },
-                   {"wrap.json", "/myVarData/1/unlockLevel", "above the previous variant's 3",
-                    "found 3"}},
+        BrokenCase{
+            "UnlockLevelsFall",
+            [](ContentSet& s) { s.Variant("wrap.json", 1)["unlockLevel"] = 3; },
+            {"wrap.json", "/myVarData/1/unlockLevel", "above the previous variant's 3", "found 3"}},
         BrokenCase{"TwoUnlocksOneLevel",
                    [](ContentSet& s) { s.Variant("pizza.json", 0)["unlockLevel"] = 4; },
                    {"pizza.json", "/myVarData/0/unlockLevel", "one variant unlock per level",
                     "level 4 again", "variant 1 of Cof"}},
-        BrokenCase{"CoffeeWithoutItsCupFirst",
-                   [](ContentSet& s) {
-                       s.Variant("coffee.json", 0)["ingCombo"] = {2, 1};
-                   },
-                   {"coffee.json", "/myVarData/0/ingCombo/0", "the base ingredient 1 first",
-                    "found 2"}},
-        BrokenCase{"PizzaWithoutSauce",
-                   [](ContentSet& s) { s.Variant("pizza.json", 0)["ingCombo"] = {1}; },
-                   {"pizza.json", "/myVarData/0/ingCombo", "the sauce 2 second",
-                    "no second ingredient"}},
+        BrokenCase{
+            "CoffeeWithoutItsCupFirst",
+            [](ContentSet& s) {
+                s.Variant("coffee.json", 0)["ingCombo"] = {2, 1};
+            },
+            {"coffee.json", "/myVarData/0/ingCombo/0", "the base ingredient 1 first", "found 2"}},
+        BrokenCase{
+            "PizzaWithoutSauce",
+            [](ContentSet& s) { s.Variant("pizza.json", 0)["ingCombo"] = {1}; },
+            {"pizza.json", "/myVarData/0/ingCombo", "the sauce 2 second", "no second ingredient"}},
         BrokenCase{
             "BakeryPairOfItems",
             [](ContentSet& s) {
@@ -373,9 +376,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"RowWithText",
                                  [](ContentSet& s) { s.balance["lcd"][0]["earnedCoins"] = "5"; },
                                  {"balance.json: at /lcd/0/earnedCoins: expected a whole number"}},
-                      BrokenCase{"RowMissingField",
-                                 [](ContentSet& s) { s.balance["lcd"][0].erase("lId"); },
-                                 {"balance.json: at /lcd/0: missing field 'lId' of LevelCoinData"}}),
+                      BrokenCase{
+                          "RowMissingField",
+                          [](ContentSet& s) { s.balance["lcd"][0].erase("lId"); },
+                          {"balance.json: at /lcd/0: missing field 'lId' of LevelCoinData"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ContentLoaderFixture, MissingDishDirectoryIsNamed) {

@@ -75,8 +75,8 @@ TEST(GameController, MissingLevelNumberStartsTheLastLevelAndLogs) {
     FlowScene f;
     ASSERT_TRUE(f.Load());
     f.g.content.gameData.allLevels = {f.g.content.gameData.allLevels[0],
-                                f.g.content.gameData.allLevels[1],
-                                f.g.content.gameData.allLevels[4]};
+                                      f.g.content.gameData.allLevels[1],
+                                      f.g.content.gameData.allLevels[4]};
     f.g.prefs().SetInt(SharedPref::HighestLevel, 3);
     f.w().log.Clear();
     f.gm->PlayBtnPressed();
