@@ -1,8 +1,13 @@
 #include "engine/core/Log.h"
 
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -10,15 +15,56 @@ std::vector<LogCapture*>& Captures() {
     static std::vector<LogCapture*> captures;
     return captures;
 }
-// Lines may come from a helper thread (the audio device opens on one), so writers and
-// captures take turns.
+
+// Lines may come from a helper thread (the audio device opens on one), so writers, captures
+// and the routing below take turns.
 std::mutex& Lock() {
     static std::mutex m;
     return m;
 }
-bool& ConsoleEnabled() {
-    static bool enabled = true;
-    return enabled;
+
+// The configured log. Null loggers mean "not configured": everything goes to spdlog's
+// default console logger, which is what tests and tools have always seen.
+struct Routing {
+    bool enabled = true;  // console on (SetConsoleEnabled)
+    bool verbose = false;
+    std::shared_ptr<spdlog::logger> file;     // the file only (may have no sink)
+    std::shared_ptr<spdlog::logger> console;  // the console only
+};
+Routing& Route() {
+    static Routing r;
+    return r;
+}
+
+spdlog::level::level_enum ToSpd(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            break;
+    }
+    return spdlog::level::err;
+}
+
+void ResetLocked() {
+    Routing& r = Route();
+    if (r.file) r.file->flush();
+    r.file.reset();
+    r.console.reset();
+    r.verbose = false;
+}
+
+void Emit(LogLevel level, std::string_view msg, bool alert) {
+    Routing& r = Route();
+    const auto spd = ToSpd(level);
+    if (!r.file) {
+        if (r.enabled) spdlog::default_logger_raw()->log(spd, "{}", msg);
+        return;
+    }
+    r.file->log(spd, "{}", msg);
+    if (r.enabled && (alert || r.verbose)) r.console->log(spd, "{}", msg);
 }
 }  // namespace
 
@@ -33,24 +79,61 @@ void Error(std::string_view msg) {
     Write(LogLevel::Error, msg);
 }
 void SetConsoleEnabled(bool enabled) {
-    ConsoleEnabled() = enabled;
+    std::lock_guard lock(Lock());
+    Route().enabled = enabled;
 }
 
 void Write(LogLevel level, std::string_view msg) {
     std::lock_guard lock(Lock());
-    for (LogCapture* c : Captures()) c->lines.push_back({level, std::string(msg)});
-    if (!ConsoleEnabled()) return;
-    switch (level) {
-        case LogLevel::Info:
-            spdlog::info("{}", msg);
-            break;
-        case LogLevel::Warning:
-            spdlog::warn("{}", msg);
-            break;
-        case LogLevel::Error:
-            spdlog::error("{}", msg);
-            break;
+    for (LogCapture* c : Captures()) c->lines.push_back({level, std::string(msg), false});
+    Emit(level, msg, false);
+}
+
+void Alert(LogLevel level, std::string_view msg) {
+    std::lock_guard lock(Lock());
+    for (LogCapture* c : Captures()) c->lines.push_back({level, std::string(msg), true});
+    Emit(level, msg, true);
+}
+
+bool Configure(const LogSetup& setup, std::string* error) {
+    std::lock_guard lock(Lock());
+    ResetLocked();
+    Routing& r = Route();
+    r.verbose = setup.verbose;
+    auto consoleSink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    // The console speaks to a person: no timestamps, the level only when it is not news.
+    consoleSink->set_pattern(setup.verbose ? "[%H:%M:%S.%e] [%^%l%$] %v" : "carhop: %v");
+    r.console = std::make_shared<spdlog::logger>("carhop-console", consoleSink);
+    r.file = std::make_shared<spdlog::logger>("carhop");
+    if (setup.filePath.empty()) return true;
+    try {
+        std::error_code ec;
+        const std::filesystem::path parent = std::filesystem::path(setup.filePath).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+        auto fileSink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+            setup.filePath, setup.maxFileBytes, setup.maxFiles);
+        fileSink->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+        r.file->sinks().push_back(fileSink);
+        // A crash must not eat the last lines; they are few enough to flush each one.
+        r.file->flush_on(spdlog::level::info);
+    } catch (const spdlog::spdlog_ex& e) {
+        if (error) *error = e.what();
+        return false;
     }
+    return true;
+}
+
+void Reset() {
+    std::lock_guard lock(Lock());
+    ResetLocked();
+}
+
+std::string DefaultFilePath() {
+    if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x)
+        return std::string(x) + "/carhop/carhop.log";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.local/state/carhop/carhop.log";
+    return ".carhop/carhop.log";
 }
 }  // namespace Log
 
@@ -76,4 +159,9 @@ int LogCapture::Count(std::string_view text) const {
 int LogCapture::ErrorCount() const {
     return static_cast<int>(std::count_if(
         lines.begin(), lines.end(), [](const LogLine& l) { return l.level == LogLevel::Error; }));
+}
+
+int LogCapture::AlertCount() const {
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [](const LogLine& l) { return l.alert; }));
 }

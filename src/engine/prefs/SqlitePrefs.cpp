@@ -5,8 +5,8 @@
 //   schema and statements  the table, its markers and the statements used on it
 //   damaged files          telling damage from an unusable place; moving a bad file aside
 //   the connection         open, check, create and load; one upsert or delete per change
-//   opening                Open: a damaged file moved aside for a fresh one; memory only
-//                          when the place itself is unusable
+//   opening                Open: a damaged file moved aside for a fresh one; a read-only
+//                          one read and left alone; memory only when the place is unusable
 //   reads and writes       the cache answers reads; writes go through, failures told once
 
 #include "engine/prefs/SqlitePrefs.h"
@@ -20,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -66,6 +67,7 @@ constexpr int kBusyTimeoutMs = 2000;
 struct OpenFailure {
     bool damaged;
     std::string reason;
+    bool readOnly = false;  // the file can be read but not written: worth opening read-only
 };
 
 bool IsDamage(int rc) {
@@ -98,6 +100,39 @@ bool ExistsNoThrow(const fs::path& p) {
 }
 
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
+
+bool HasWriteBit(const fs::path& p) {
+    std::error_code ec;
+    const fs::perms perms = fs::status(p, ec).permissions();
+    if (ec) return true;
+    return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) !=
+           fs::perms::none;
+}
+
+// A save the player (or the system) made read-only: the file, or the folder that SQLite must
+// write its log beside it in. The write bits count even for root, who could write anyway:
+// they are how a player says "leave this file alone".
+bool IsReadOnlyPlace(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    fs::path parent = fs::path(path).parent_path();
+    if (parent.empty()) parent = ".";
+    return !HasWriteBit(path) || access(path.c_str(), W_OK) != 0 || !HasWriteBit(parent) ||
+           access(parent.c_str(), W_OK | X_OK) != 0;
+}
+
+// "file:" URI for path with immutable=1: SQLite then reads the file without locks or a
+// shared-memory file, the only way to read a store in a folder it cannot write to.
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : fs::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c == 0x7f)
+            uri += fmt::format("%{:02X}", c);
+        else
+            uri += static_cast<char>(c);
+    }
+    return uri + "?immutable=1";
+}
 
 // Renames path and its SQLite sidecar files to "<path>.corrupt-<unix time>" (plus the same
 // suffixes). The sidecars must go too: a leftover journal or WAL would be replayed into the
@@ -145,19 +180,23 @@ public:
 
     // Opens path, checks it is a healthy store of ours (creating the table in a new file) and
     // loads every entry into cache. On failure cache may hold a partial load.
+    // Read-only connections (readOnly, immutable) only load: no schema, no log, no statements.
     static std::unique_ptr<Connection> Connect(const std::string& path, MemoryPrefs& cache,
-                                               OpenFailure* failure) {
+                                               OpenFailure* failure, bool readOnly = false,
+                                               bool immutable = false) {
         auto c = std::unique_ptr<Connection>(new Connection());
-        int rc = sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
+        const std::string name = immutable ? ImmutableUri(path) : path;
+        const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                                   : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        int rc = sqlite3_open_v2(name.c_str(), &c->db, flags, nullptr);
         if (rc != SQLITE_OK) return c->Fail(rc, failure);
         sqlite3_extended_result_codes(c->db, 1);
         // Until the file proves healthy, closing must not delete its log: SQLite drops the
         // WAL of a file it cannot read, and the log may hold the newest values.
         c->SetPersistWal(true);
         sqlite3_busy_timeout(c->db, kBusyTimeoutMs);
-        if (sqlite3_db_readonly(c->db, "main") == 1) {
-            *failure = {false, "the file is read-only"};
+        if (!readOnly && sqlite3_db_readonly(c->db, "main") == 1) {
+            *failure = {false, "the file is read-only", true};
             return nullptr;
         }
 
@@ -169,7 +208,8 @@ public:
                                           rows.empty() ? std::string("no result") : rows[0])};
             return nullptr;
         }
-        if (!c->EnsureSchema(failure)) return nullptr;
+        if (!c->EnsureSchema(failure, readOnly)) return nullptr;
+        if (readOnly) return c->Load(path, cache, failure) ? std::move(c) : nullptr;
 
         if ((rc = c->Query("PRAGMA journal_mode = WAL", &rows)) != SQLITE_OK)
             return c->Fail(rc, failure);
@@ -256,7 +296,7 @@ private:
         return rc;
     }
 
-    bool EnsureSchema(OpenFailure* failure) {
+    bool EnsureSchema(OpenFailure* failure, bool readOnly) {
         int appId = 0, version = 0, objects = 0, rc;
         if ((rc = QueryInt("PRAGMA application_id", &appId)) != SQLITE_OK ||
             (rc = QueryInt("PRAGMA user_version", &version)) != SQLITE_OK ||
@@ -265,6 +305,10 @@ private:
             return false;
         }
         if (appId == 0 && version == 0 && objects == 0) {
+            if (readOnly) {
+                *failure = {false, "the file is read-only and holds no store yet"};
+                return false;
+            }
             char* error = nullptr;
             rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, &error);
             if (rc != SQLITE_OK) {
@@ -305,7 +349,8 @@ private:
             return false;
         }
         if (skipped > 0)
-            Log::Warning(fmt::format("Prefs: ignored {} unreadable entr{} in {}", skipped,
+            Log::Alert(LogLevel::Warning,
+                       fmt::format("Prefs: ignored {} unreadable entr{} in {}", skipped,
                                      skipped == 1 ? "y" : "ies", path));
         return true;
     }
@@ -363,7 +408,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
     auto prefs = std::unique_ptr<SqlitePrefs>(new SqlitePrefs(path));
     const std::string memoryOnly = "settings and progress will not be saved this session";
     if (path.empty()) {
-        Log::Error(fmt::format("Prefs: no file path given; {}", memoryOnly));
+        Log::Alert(LogLevel::Error, fmt::format("Prefs: no file path given; {}", memoryOnly));
         return prefs;
     }
 
@@ -371,34 +416,72 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
     if (ec) {
-        Log::Error(fmt::format("Prefs: cannot create folder {} for {}: {}; {}", parent.string(),
-                               path, ec.message(), memoryOnly));
+        Log::Alert(LogLevel::Error, fmt::format("Prefs: cannot create folder {} for {}: {}; {}",
+                                                parent.string(), path, ec.message(), memoryOnly));
         return prefs;
     }
 
     OpenFailure failure{false, ""};
-    auto connection = Connection::Connect(path, prefs->cache, &failure);
+    std::unique_ptr<Connection> connection;
+    if (!IsReadOnlyPlace(path)) connection = Connection::Connect(path, prefs->cache, &failure);
+    if (!connection && (failure.readOnly || IsReadOnlyPlace(path))) {
+        prefs->cache.DeleteAll();
+        prefs->LoadReadOnly();
+        return prefs;
+    }
     if (!connection && failure.damaged) {
         prefs->cache.DeleteAll();
         std::string moveError;
         std::optional<std::string> aside = MoveAside(path, &moveError);
         if (!aside) {
-            Log::Error(fmt::format("Prefs: {} is damaged ({}) and could not be moved aside: {}; {}",
+            Log::Alert(LogLevel::Error,
+                       fmt::format("Prefs: {} is damaged ({}) and could not be moved aside: {}; {}",
                                    path, failure.reason, moveError, memoryOnly));
             return prefs;
         }
-        Log::Error(
+        Log::Alert(
+            LogLevel::Error,
             fmt::format("Prefs: {} is damaged ({}); moved it to {} and started a fresh store", path,
                         failure.reason, *aside));
         connection = Connection::Connect(path, prefs->cache, &failure);
     }
     if (!connection) {
         prefs->cache.DeleteAll();
-        Log::Error(fmt::format("Prefs: cannot open {} ({}); {}", path, failure.reason, memoryOnly));
+        Log::Alert(LogLevel::Error,
+                   fmt::format("Prefs: cannot open {} ({}); {}", path, failure.reason, memoryOnly));
         return prefs;
     }
     prefs->connection = std::move(connection);
     return prefs;
+}
+
+// A read-only store is still the player's progress: show it, keep changes for this session
+// only, and never touch the file (a damaged one is not moved aside either).
+void SqlitePrefs::LoadReadOnly() {
+    readOnly = true;
+    // Read as it stands, without locks or sidecar files, unless a log still holds values that
+    // never reached the file (the game was killed); reading those needs SQLite's own files.
+    std::error_code ec;
+    const auto walBytes = fs::file_size(path + "-wal", ec);
+    const bool walPending = !ec && walBytes > 0;
+    OpenFailure failure{false, ""};
+    auto reader = Connection::Connect(path, cache, &failure, true, !walPending);
+    if (!reader && walPending && !failure.damaged) {
+        cache.DeleteAll();
+        reader = Connection::Connect(path, cache, &failure, true, true);
+    }
+    if (!reader) {
+        cache.DeleteAll();
+        Log::Alert(LogLevel::Error,
+                   fmt::format("Prefs: {} is read-only and cannot be read ({}); settings and "
+                               "progress will not be saved this session",
+                               path, failure.reason));
+        return;
+    }
+    Log::Alert(LogLevel::Warning,
+               fmt::format("Prefs: {} is read-only; your progress is shown, but changes will not "
+                           "be saved",
+                           path));
 }
 
 // --- reads and writes --------------------------------------------------------------------
@@ -473,7 +556,7 @@ void SqlitePrefs::ReportWrite(bool ok, std::string_view what) {
         return;
     }
     if (!writeFailing)
-        Log::Error(
+        Log::Alert(LogLevel::Error,
             fmt::format("Prefs: could not save \"{}\" to {}: {}; the change lasts only "
                         "until the game quits",
                         what, path, connection->LastError()));

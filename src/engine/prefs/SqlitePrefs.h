@@ -2,9 +2,11 @@
 //
 // Every Set is committed (WAL, synchronous=FULL) before it returns, so a value survives the
 // process being killed right after. Reads come from a copy loaded at open and written through
-// on every Set. A damaged file is moved aside and a fresh one started; when no file can be
-// used at all the store keeps values in memory only. Either way Open hands back a working
-// store, so the game always starts. Use it from one thread.
+// on every Set. A damaged file is moved aside and a fresh one started; a file that can be read
+// but not written (or sits in a folder that cannot be written) is read and left untouched,
+// changes lasting for the session only; when no file can be used at all the store keeps
+// values in memory only. Either way Open hands back a working store, so the game always
+// starts. Use it from one thread.
 #pragma once
 
 #include <memory>
@@ -32,6 +34,8 @@ public:
 
     // False when Open could not use the file and values last only as long as this object.
     bool IsPersistent() const { return connection != nullptr; }
+    // True when the file was read but will not be written.
+    bool IsReadOnly() const { return readOnly; }
     const std::string& Path() const { return path; }
 
 private:
@@ -39,9 +43,11 @@ private:
 
     explicit SqlitePrefs(std::string path);
     void ReportWrite(bool ok, std::string_view what);
+    void LoadReadOnly();
 
     std::string path;
     std::unique_ptr<Connection> connection;
     MemoryPrefs cache;
     bool writeFailing = false;
+    bool readOnly = false;
 };

@@ -599,15 +599,92 @@ INSTANTIATE_TEST_SUITE_P(
                                                                              fs::perms::owner_exec);
                                        return d.File("locked/prefs.db");
                                    },
-                                   true},
-                      UnusableCase{"ReadOnlyFile",
-                                   [](const TempDir& d) {
-                                       SqlitePrefs::Open(d.File("prefs.db"))->SetInt("kept", 1);
-                                       fs::permissions(d.File("prefs.db"), fs::perms::owner_read);
-                                       return d.File("prefs.db");
-                                   },
                                    true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Names of everything in a folder, to see that a read-only store leaves nothing behind.
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct ReadOnlyCase {
+    const char* name;
+    bool lockFolder;      // the folder loses its write bits (else the file does)
+    bool killedWithWal;   // the last session died with values still in the log
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadOnlySaveTest : public SqlitePrefsTest,
+                         public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+// A player who made the save read-only still sees their progress; nothing is written over it.
+// The write bits decide, so this holds when the tests run as root too.
+TEST_P(ReadOnlySaveTest, IsReadShownAndNeverWritten) {
+    const ReadOnlyCase& c = GetParam();
+    fs::create_directories(dir.File("save"));
+    const std::string path = dir.File("save/prefs.db");
+    {
+        auto prefs = SqlitePrefs::Open(path);
+        prefs->SetInt("HighestLevel", 10);
+        prefs->SetString("name", "Zoë");
+    }
+    if (c.killedWithWal) {
+        // A child writes one more value and dies before SQLite can fold the log into the file.
+        pid_t child = fork();
+        if (child == 0) {
+            auto prefs = SqlitePrefs::Open(path);
+            prefs->SetInt("coins", 345);
+            _exit(0);  // no destructors: the -wal and -shm files stay
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+    }
+    if (c.lockFolder)
+        fs::permissions(dir.File("save"), fs::perms::owner_read | fs::perms::owner_exec);
+    else
+        fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+    const std::string before = ReadBytes(path);
+    const std::vector<std::string> files = Listing(dir.File("save"));
+    log.Clear();
+
+    auto prefs = SqlitePrefs::Open(path);
+    EXPECT_TRUE(prefs->IsReadOnly());
+    EXPECT_FALSE(prefs->IsPersistent());
+    EXPECT_EQ(prefs->GetInt("HighestLevel"), 10);
+    EXPECT_EQ(prefs->GetString("name"), "Zoë");
+    if (c.killedWithWal) {
+        EXPECT_EQ(prefs->GetInt("coins"), 345);
+    }
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Lines()[0].alert);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.Lines()[0].text.find(path), std::string::npos);
+    EXPECT_NE(log.Lines()[0].text.find("changes will not be saved"), std::string::npos);
+
+    // The session keeps changes; the disk does not see them and nothing says so again.
+    prefs->SetInt("HighestLevel", 11);
+    prefs->DeleteKey("name");
+    EXPECT_EQ(prefs->GetInt("HighestLevel"), 11);
+    prefs.reset();
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(Listing(dir.File("save")), files);
+    EXPECT_TRUE(dir.CorruptNames().empty());
+    EXPECT_EQ(SqlitePrefs::Open(path)->GetInt("HighestLevel"), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ReadOnlySaveTest,
+                         ::testing::Values(ReadOnlyCase{"ReadOnlyFile", false, false},
+                                           ReadOnlyCase{"ReadOnlyFolder", true, false},
+                                           ReadOnlyCase{"ReadOnlyFileWithPendingLog", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqlitePrefsTest, EmptyPathFallsBackToMemory) {
     auto prefs = SqlitePrefs::Open("");
