@@ -7,7 +7,7 @@
 struct AppOptions {
     bool headless = false;
     bool autoplay = false;
-    int frames = 0;  // 0: until quit (headless: until the bot is done, or a default)
+    int frames = 0;  // 0 (not given): until quit; headless, until the bot is done or 600 frames
     std::uint64_t seed = 1;
     std::string dataDir;
     std::string contentDir;
@@ -17,5 +17,6 @@ struct AppOptions {
     int windowHeight = 960;
     bool stats = false;
     bool offline = false;
+    bool verbose = false;  // every log line on the console
     int autoplayLevels = 3;
 };

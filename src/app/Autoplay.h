@@ -20,6 +20,8 @@ public:
     void Tick();
     bool Done() const { return done; }
     bool Failed() const { return failed; }
+    int RoundsWanted() const { return roundsWanted; }
+    int RoundsDone() const { return round; }
     std::string Summary() const;
 
     // Figures of the run, for tests.

@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -29,6 +31,26 @@
 
 namespace {
 constexpr float kHeadlessDt = 1.0f / 60.0f;
+// A bot round takes well under a minute of game time; three minutes each is the cap past
+// which a run is stuck, not slow.
+constexpr int kBotFramesPerRound = 60 * 60 * 3;
+constexpr int kHeadlessFrames = 600;  // headless without the bot and without --frames
+
+// The bot ran out of frames before its rounds were played: say so, and fail the run.
+int ReportFrameLimit(const AppOptions& o, const Autoplay& bot, int frames) {
+    if (bot.Done()) return 0;
+    if (o.frames > 0)
+        Log::Alert(LogLevel::Error,
+                   fmt::format("--frames {} ran out before the bot finished: {} of {} round(s) "
+                               "played",
+                               o.frames, bot.RoundsDone(), bot.RoundsWanted()));
+    else
+        Log::Alert(LogLevel::Error,
+                   fmt::format("stopped at the frame cap of {} frames ({} s of game time for {} "
+                               "round(s)) before the bot finished: {} round(s) played",
+                               frames, frames / 60, bot.RoundsWanted(), bot.RoundsDone()));
+    return 1;
+}
 
 struct Session {
     std::unique_ptr<GameSession> game;
@@ -66,15 +88,14 @@ void Shutdown(Session& s) {
 }
 
 int RunHeadless(const AppOptions& o) {
-    // The summary below says what happened; the game's own diagnostics would bury it.
-    Log::SetConsoleEnabled(false);
     Session s;
     if (int status = Boot(o, s, nullptr)) return status;
     s.engine->SetScreenSize(o.windowWidth, o.windowHeight);
     std::unique_ptr<Autoplay> bot;
     if (o.autoplay) bot = std::make_unique<Autoplay>(o.autoplayLevels);
     RenderFrame frame;  // built every frame so UI layout and picking match a windowed run
-    const int limit = o.frames > 0 ? o.frames : (bot ? 60 * 60 * 30 : 600);
+    const int limit =
+        o.frames > 0 ? o.frames : (bot ? kBotFramesPerRound * o.autoplayLevels : kHeadlessFrames);
     int frames = 0;
     for (; frames < limit; ++frames) {
         if (bot && bot->Done()) break;
@@ -87,7 +108,8 @@ int RunHeadless(const AppOptions& o) {
     int status = 0;
     if (bot) {
         std::printf("%s", bot->Summary().c_str());
-        status = bot->Failed() ? 1 : 0;
+        std::fflush(stdout);
+        status = bot->Failed() ? 1 : ReportFrameLimit(o, *bot, frames);
     }
     Shutdown(s);
     return status;
@@ -192,9 +214,14 @@ int RunWindowed(const AppOptions& o) {
         }
     }
     if (o.stats) std::printf("%s\n", renderer->Stats().Summary().c_str());
-    if (bot) std::printf("%s", bot->Summary().c_str());
+    int status = 0;
+    if (bot) {
+        std::printf("%s", bot->Summary().c_str());
+        std::fflush(stdout);
+        status = bot->Failed() ? 1 : ReportFrameLimit(o, *bot, frameNo);
+    }
     Shutdown(s);
-    return 0;
+    return status;
 }
 }  // namespace
 

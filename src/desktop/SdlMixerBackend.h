@@ -5,8 +5,8 @@
 // nothing on the main loop.
 //
 // When no audio device can be opened (no sound card, a server without audio, a broken
-// driver) it logs one line, "Audio device unavailable: <reason>; continuing without sound",
-// and then behaves like a null mixer: clips whose files exist load, nothing sounds and no
+// driver) it logs one line, "Audio device unavailable: <reason>; continuing without sound", as
+// an alert (the driver's own chatter on stderr goes to the log file), and then behaves like a null mixer: clips whose files exist load, nothing sounds and no
 // voice ever reads as playing.
 //
 // Opening the device (or finding there is none, and shutting the audio subsystem down again)
@@ -38,7 +38,9 @@ public:
     // True when the device is open and sound is heard.
     bool available() const { return open; }
 
-    std::string_view Name() const override { return "sdl-mixer"; }
+    std::string_view Name() const override {
+        return open ? "sdl-mixer" : "sdl-mixer (silent, no audio device)";
+    }
     int LoadClip(const std::string& path, std::string* error) override;
     float ClipLength(int clip) const override;
     int AcquireVoice() override;

@@ -6,6 +6,7 @@ bin=$1
 content=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+export XDG_STATE_HOME="$tmp/state"
 fail() { echo "FAIL: $*"; exit 1; }
 
 cp -r "$content" "$tmp/content"
