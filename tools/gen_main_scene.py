@@ -365,14 +365,27 @@ popup_controller = {
 }
 
 
-def car_controller(lane_start, window, length=2.9):
+def lerp(a, b, t):
+    return [round(x + (y - x) * t, 3) for x, y in zip(a, b)]
+
+
+def car_controller(lane_start, window, lane_end, length=2.9, leave_length=2.6):
     return {
         "defaultState": "Arrive",
-        "states": [{"name": "Arrive", "clip": {"length": length, "tracks": [
-            {"path": "", "property": "position", "interpolation": "ease",
-             "keys": [{"t": 0, "v": lane_start}, {"t": length, "v": window}]}],
-            "events": [{"t": 0.0, "method": "SetTyreSpin"},
-                       {"t": length - 0.25, "method": "StopTyreSpin"}]}}],
+        "states": [
+            {"name": "Arrive", "clip": {"length": length, "tracks": [
+                {"path": "", "property": "position", "interpolation": "ease",
+                 "keys": [{"t": 0, "v": lane_start}, {"t": length, "v": window}]}],
+                "events": [{"t": 0.0, "method": "SetTyreSpin"},
+                           {"t": length - 0.25, "method": "StopTyreSpin"}]}},
+            # Let go from the quit popup: on down the lane, picking up speed, and out of sight.
+            {"name": "Leave", "clip": {"length": leave_length, "tracks": [
+                {"path": "", "property": "position", "interpolation": "linear",
+                 "keys": [{"t": 0, "v": window}, {"t": 0.9, "v": lerp(window, lane_end, 0.12)},
+                          {"t": leave_length, "v": lane_end}]}],
+                "events": [{"t": 0.0, "method": "SetTyreSpin"},
+                           {"t": leave_length, "method": "CarGone"}]}},
+        ],
     }
 
 
@@ -390,7 +403,8 @@ def read_car_spots():
     yaw = math.radians(rotation[1])
     back = [-math.sin(yaw) * 26, 0, -math.cos(yaw) * 26]
     start = [round(window[0] + back[0], 3), window[1], round(window[2] + back[2], 3)]
-    return start, window, rotation
+    end = [round(window[0] - back[0], 3), window[1], round(window[2] - back[2], 3)]
+    return start, window, end, rotation
 
 
 def timeline():
@@ -420,7 +434,7 @@ def write(rel, data):
 
 
 if __name__ == "__main__":
-    start, window, rotation = read_car_spots()
+    start, window, end, rotation = read_car_spots()
     for n in scene["nodes"]:
         if n["name"] == "World":
             for c in n["children"]:
@@ -429,5 +443,5 @@ if __name__ == "__main__":
                     c["rotation"] = rotation
     write("scenes/Main.json", scene)
     write("anim/Popup.controller.json", popup_controller)
-    write("anim/CarArrive.controller.json", car_controller(start, window))
+    write("anim/CarArrive.controller.json", car_controller(start, window, end))
     write("timelines/PlayToMenu.timeline.json", timeline())

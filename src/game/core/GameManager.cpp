@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/SharedPref.h"
 #include "game/kitchen/InteractionHandler.h"
+#include "game/orders/CustomerCarHandler.h"
 #include "game/orders/OrderHandler.h"
 #include "game/orders/OrderMachine.h"
 #include "game/presentation/AudioController.h"
@@ -192,6 +193,9 @@ Routine GameManager::GoBackTOMM(bool leave) {
         co_return;
     }
     if (AudioController::Instance) AudioController::Instance->PlayBgMusic(Sound::MainMenu);
+    // The popup promises that the car drives off; it does, down the lane.
+    if (Node* car = general.customerCar.Get())
+        if (auto* handler = car->GetComponent<CustomerCarHandler>()) handler->DriveOff();
     if (CameraController::instance) CameraController::instance->ShiftCameTo(CamPos::Play);
     if (OrderHandler::instance) OrderHandler::instance->StopAllRoutines();
     if (OrderMachine::instance) OrderMachine::instance->DisableMenuScreen(true);

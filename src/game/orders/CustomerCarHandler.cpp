@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/content/FieldsImpl.h"
 #include "engine/core/Log.h"
 #include "game/orders/WheelSpin.h"
@@ -14,7 +15,9 @@ void CustomerCarHandler::Describe(Fields<CustomerCarHandler>& f) {
         .Method("SetTyreSpin", &CustomerCarHandler::SetTyreSpin)
         .Method("StopTyreSpin", &CustomerCarHandler::StopTyreSpin)
         .Method("EnableRandCustomer", &CustomerCarHandler::EnableRandCustomer)
-        .Method("SetCarColor", &CustomerCarHandler::SetCarColor);
+        .Method("SetCarColor", &CustomerCarHandler::SetCarColor)
+        .Method("DriveOff", &CustomerCarHandler::DriveOff)
+        .Method("CarGone", &CustomerCarHandler::CarGone);
 }
 CARHOP_REGISTER_COMPONENT(CustomerCarHandler);
 
@@ -65,4 +68,21 @@ void CustomerCarHandler::SetTyreSpin() {
 void CustomerCarHandler::StopTyreSpin() {
     if (AudioController::Instance) AudioController::Instance->PlaySfxSound(Sound::CarBreak, node());
     WheelSpin::spin = false;
+}
+
+void CustomerCarHandler::DriveOff() {
+    if (!node()->activeInHierarchy()) return;
+    Animator* a = node()->GetComponent<Animator>();
+    if (!a || !a->HasState(LeaveState)) {
+        // Content without a way out: the car goes at once rather than wait at the window.
+        CarGone();
+        return;
+    }
+    WheelSpin::spin = true;
+    a->Play(LeaveState);
+}
+
+void CustomerCarHandler::CarGone() {
+    WheelSpin::spin = false;
+    node()->SetActive(false);
 }
