@@ -152,7 +152,8 @@ back_panel = node("BackPanel", stretch(), active=False, children=[
 menu_card = node("MenuCardTemplate", rt(size=(470, 330)), image(CREAM, radius=36),
                  {"type": "MenuItemConfig", "menuImg": "Picture", "varName": "Name",
                   "selectedAmount": "Amount", "plus": "Plus", "minus": "Minus",
-                  "lockedView": "Locked", "crossIcon": "Cross"},
+                  "lockedView": "Locked", "crossIcon": "Cross",
+                  "unlockLevelTxt": "Locked/Caption"},
                  active=False, children=[
     node("PictureBack", rt((0.5, 1), pivot=(0.5, 1), size=(150, 150), pos=(0, -12)),
          image(WHITE, icon="circle", raycast=False)),
@@ -166,11 +167,13 @@ menu_card = node("MenuCardTemplate", rt(size=(470, 330)), image(CREAM, radius=36
          text("0", 64, BROWN, bold=True)),
     button("Plus", rt((1, 0), pivot=(1, 0), size=(110, 90), pos=(-20, 12)), GREEN, icon="plus",
            radius=45),
-    node("Locked", stretch(), image("#3d2b1fb0", radius=36, raycast=False), active=False, children=[
-        node("Lock", rt((0.5, 1), pivot=(0.5, 1), size=(120, 120), pos=(0, -40)),
+    # Covers the whole card, controls included: a locked card has nothing to count, only the
+    # level that unlocks it to tell.
+    node("Locked", stretch(), image("#6b5444", radius=36, raycast=False), active=False, children=[
+        node("Lock", rt((0.5, 1), pivot=(0.5, 1), size=(130, 130), pos=(0, -50)),
              image(WHITE, icon="lock", raycast=False)),
-        node("Caption", rt((0.5, 1), pivot=(0.5, 1), size=(440, 60), pos=(0, -180)),
-             text("Locked", 38, WHITE, bold=True)),
+        node("Caption", rt((0.5, 0), pivot=(0.5, 0), size=(440, 110), pos=(0, 40)),
+             text("Locked", 40, WHITE, bold=True)),
     ]),
     node("Cross", rt(size=(220, 220), pos=(0, 30)), image(RED, icon="cross", raycast=False),
          active=False),
@@ -196,6 +199,8 @@ order_canvas = node("OrderCanvas", stretch(), children=[
          image("#fffaf2f0", radius=44), children=[
         node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(1000, 80), pos=(0, -18)),
              text("The customer wants", 48, BROWN, bold=True)),
+        node("DishCount", rt((1, 1), pivot=(1, 1), size=(250, 80), pos=(-24, -18)),
+             text("Dish 1 of 1", 38, ORANGE_DARK, "MiddleRight", bold=True)),
         node("Orders", rt((0.5, 0), pivot=(0.5, 0), size=(1000, 290), pos=(0, 40)),
              {"type": "GridLayoutGroup", "cellSize": [230, 280], "spacing": [24, 0], "centerRows": True,
               "padding": [20, 20, 5, 5]}),
@@ -254,11 +259,18 @@ quit_popup = popup("QuitPopup", (880, 720), [
 
 
 def setting_row(name, caption, y, icon):
+    btn = button(name + "Btn", rt((1, 0.5), pivot=(1, 0.5), size=(170, 170)), GREEN, icon=icon,
+                 radius=85)
+    # Off is told by shape and word as well as by colour: a slash over the icon, "Off" beside.
+    btn["children"].append(node("OffMark", stretch(), active=False, children=[
+        node("Slash", rt(size=(150, 150)), image(RED, icon="slash", raycast=False)),
+        node("Label", rt((0, 0.5), pivot=(1, 0.5), size=(120, 80), pos=(-16, 0)),
+             text("Off", 52, RED, "MiddleRight", bold=True)),
+    ]))
     return node(name + "Row", rt((0.5, 1), pivot=(0.5, 1), size=(700, 170), pos=(0, y)), children=[
         node("Caption", rt((0, 0.5), pivot=(0, 0.5), size=(400, 100)),
              text(caption, 60, BROWN, "MiddleLeft", bold=True)),
-        button(name + "Btn", rt((1, 0.5), pivot=(1, 0.5), size=(170, 170)), GREEN, icon=icon,
-               radius=85),
+        btn,
     ])
 
 
@@ -273,6 +285,8 @@ setting_popup = popup("SettingPopup", (880, 820), [
 setting_popup["components"].append(
     {"type": "SettingPopup", "soundBtn": "Panel/SoundRow/SoundBtn",
      "musicBtn": "Panel/MusicRow/MusicBtn", "closeBtn": "Panel/CloseBtn",
+     "soundOffView": "Panel/SoundRow/SoundBtn/OffMark",
+     "musicOffView": "Panel/MusicRow/MusicBtn/OffMark",
      "soundIcoins": ["rounded:#c9beb2", "rounded:#5cc46a"]})
 
 ui = node("UI", {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
@@ -332,7 +346,8 @@ scene = {
             "menuPrefab": "/UI/Templates/MenuCardTemplate",
             "menuScrolRect": "/UI/OrderScreen/OrderCanvas/MenuPanel/Scroll",
             "nextBtn": "/UI/OrderScreen/OrderCanvas/NextBtn"}),
-        node("OrderHandler", {"type": "OrderHandler", "orderTakenNotice": "/UI/OrderTaken"}),
+        node("OrderHandler", {"type": "OrderHandler", "orderTakenNotice": "/UI/OrderTaken",
+                              "dishCountTxt": "/UI/OrderScreen/OrderCanvas/Header/DishCount"}),
         node("GameManager", {
             "type": "GameManager", "curLevelTxt": "/UI/MainMenu/LevelBar/LevelNumber",
             "nextDishLevelTxt": "/UI/MainMenu/LevelBar/NextDishLevel",

@@ -522,6 +522,10 @@ const Icon kIcons[] = {
              },
              kWhite);
      }},
+    {"slash",
+     [](C& c) {
+         c.Fill([](V p) { return C::Segment(p, {0.2f, 0.8f}, {0.8f, 0.2f}, 0.1f); }, kWhite);
+     }},
     {"sound",
      [](C& c) {
          const std::vector<V> cone = {

@@ -11,11 +11,13 @@ const char* kRequired[] = {"circle",      "ring",  "rounded", "star",   "heart",
                            "arrow_right", "back",  "gear",    "book",   "card",      "cash",
                            "play",        "donut", "wrap",    "coffee", "croissant", "cake",
                            "icecream",    "pizza", "bottle",  "drop",   "bag",       "car",
-                           "hand",        "clock", "gift",    "video",  "music",     "sound"};
+                           "hand",        "clock", "gift",    "video",  "music",     "sound",
+                           "slash"};
 // Plain white shapes that take their colour from the tint.
 const char* kSymbols[] = {"circle", "ring",       "rounded",     "check", "plus",  "minus",
                           "cross",  "arrow_left", "arrow_right", "back",  "play",  "gear",
-                          "lock",   "clock",      "music",       "sound", "video", "drop"};
+                          "lock",   "clock",      "music",       "sound", "video", "drop",
+                          "slash"};
 
 class IconAtlasTest : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "game/orders/MenuItemConfig.h"
 
+#include <fmt/format.h>
+
 #include "engine/content/FieldsImpl.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
@@ -17,6 +19,7 @@ void MenuItemConfig::Describe(Fields<MenuItemConfig>& f) {
         .Field("lockedView", &MenuItemConfig::lockedView, Required)
         .Field("crossIcon", &MenuItemConfig::crossIcon, Required)
         .Field("neededAmount", &MenuItemConfig::neededAmount)
+        .Field("unlockLevelTxt", &MenuItemConfig::unlockLevelTxt)
         .Method("PlusBtnPressed", &MenuItemConfig::PlusBtnPressed)
         .Method("MinusBtnPressed", &MenuItemConfig::MinusBtnPressed);
 }
@@ -42,6 +45,10 @@ void MenuItemConfig::SetDisplayMenu(bool isUnlocked, const std::string& name,
     if (Text* t = varName.Get()) t->SetText(isUnlocked ? name : std::string());
     ShowPicture(menuImg.Get(), dishImg);
     if (Text* t = selectedAmount.Get()) t->SetText("0");
+}
+
+void MenuItemConfig::SetUnlockLevel(int level) {
+    if (Text* t = unlockLevelTxt.Get()) t->SetText(fmt::format("Unlocks at level {}", level));
 }
 
 void MenuItemConfig::PlusBtnPressed() {

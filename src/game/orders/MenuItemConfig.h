@@ -47,6 +47,8 @@ public:
     Handle<Button> minus;
     Handle<Node> lockedView;
     Handle<Node> crossIcon;
+    // Inside lockedView: says from which level the variant can be ordered (optional).
+    Handle<Text> unlockLevelTxt;
     int neededAmount = 0;
     CheckAmount CheckDishAmount;
 
@@ -56,6 +58,8 @@ public:
     void OnDisable() override;
 
     void SetDisplayMenu(bool isUnlocked, const std::string& name, const std::string& dishImg);
+    // A locked card names the level that unlocks it ("Unlocks at level 7").
+    void SetUnlockLevel(int level);
     void PlusBtnPressed();
     void MinusBtnPressed();
     void DisableBtns();

@@ -1,14 +1,18 @@
 #include "game/orders/OrderHandler.h"
 
+#include <fmt/format.h>
+
 #include "engine/content/FieldsImpl.h"
 #include "engine/core/Log.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "game/core/GameProgress.h"
 #include "game/kitchen/InteractionHandler.h"
 #include "game/orders/OrderMachine.h"
 
 void OrderHandler::Describe(Fields<OrderHandler>& f) {
-    f.Field("orderTakenNotice", &OrderHandler::orderTakenNotice);
+    f.Field("orderTakenNotice", &OrderHandler::orderTakenNotice)
+        .Field("dishCountTxt", &OrderHandler::dishCountTxt);
 }
 CARHOP_REGISTER_COMPONENT(OrderHandler);
 
@@ -47,6 +51,8 @@ Routine OrderHandler::Present() {
             Log::Error("No order screen to present the order on");
             co_return;
         }
+        if (Text* t = dishCountTxt.Get())
+            t->SetText(fmt::format("Dish {} of {}", i + 1, menuList.size()));
         static const std::vector<VData> kNoVariants;
         const std::vector<VData>* variants = GameProgress::GetDishVariants(menuList[i].myCode);
         om->SetOrderMenu(menuList[i], variants ? *variants : kNoVariants, menuLevel);

@@ -7,6 +7,8 @@
 #include "engine/core/Behaviour.h"
 #include "game/core/OrderMenu.h"
 
+class Text;
+
 template <class T>
 class Fields;
 
@@ -18,6 +20,8 @@ public:
     int menuLevel = 0;
     // Shown when the order is complete and no kitchen takes it over.
     Handle<Node> orderTakenNotice;
+    // Says which dish line of the order is on screen, "Dish 2 of 3" (optional).
+    Handle<Text> dishCountTxt;
     // Dish lines of the current order put on the screen so far (read by the bot and tests).
     int linesPresented = 0;
     bool orderComplete = false;

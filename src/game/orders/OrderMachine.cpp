@@ -85,6 +85,7 @@ void OrderMachine::DisplayDishesMenu() {
         c->SetActive(true);
         const bool locked = menuLevel < v.unlockLevel;
         mc->SetDisplayMenu(!locked, v.name, v.varImg);
+        if (locked) mc->SetUnlockLevel(v.unlockLevel);
         if (!locked) c->SetSiblingIndex(0);
         menuBarHolder.push_back(c);
     }

@@ -11,6 +11,8 @@ void SettingPopup::Describe(Fields<SettingPopup>& f) {
         .Field("musicBtn", &SettingPopup::musicBtn, Required)
         .Field("closeBtn", &SettingPopup::closeBtn)
         .Field("soundIcoins", &SettingPopup::soundIcoins, Required)
+        .Field("soundOffView", &SettingPopup::soundOffView)
+        .Field("musicOffView", &SettingPopup::musicOffView)
         .Method("SetSound", &SettingPopup::SetSound)
         .Method("SetMusic", &SettingPopup::SetMusic)
         .Method("CloseBtnPressed", &SettingPopup::CloseBtnPressed);
@@ -35,25 +37,27 @@ void SettingPopup::Start() {
         soundLevel = ac->soundLevel;
         musicLevel = ac->musicLevel;
     }
-    ShowLevel(soundBtnImg, soundLevel);
-    ShowLevel(musicBtnImg, musicLevel);
+    ShowLevel(soundBtnImg, soundOffView, soundLevel);
+    ShowLevel(musicBtnImg, musicOffView, musicLevel);
 }
 
-void SettingPopup::ShowLevel(const Handle<Image>& img, int level) const {
+void SettingPopup::ShowLevel(const Handle<Image>& img, const Handle<Node>& offView,
+                             int level) const {
+    if (Node* off = offView.Get()) off->SetActive(level != 100);
     if (soundIcoins.size() < 2) return;
     ShowPicture(img.Get(), soundIcoins[level == 100 ? 1 : 0]);
 }
 
 void SettingPopup::SetSound() {
     soundLevel = soundLevel == 100 ? 0 : 100;
-    ShowLevel(soundBtnImg, soundLevel);
+    ShowLevel(soundBtnImg, soundOffView, soundLevel);
     if (AudioController* ac = AudioController::Instance)
         ac->SetSoundLevel(soundLevel == 100 ? 1 : 0);
 }
 
 void SettingPopup::SetMusic() {
     musicLevel = musicLevel == 100 ? 0 : 100;
-    ShowLevel(musicBtnImg, musicLevel);
+    ShowLevel(musicBtnImg, musicOffView, musicLevel);
     if (AudioController* ac = AudioController::Instance)
         ac->SetMusicLevel(musicLevel == 100 ? 1 : 0);
 }

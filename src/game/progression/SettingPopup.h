@@ -17,6 +17,10 @@ public:
     Handle<Button> musicBtn;
     Handle<Button> closeBtn;
     std::vector<std::string> soundIcoins;  // [0] off, [1] on
+    // Shown while the switch is off (a slash and the word "Off"), so off differs from on by
+    // more than a colour (optional).
+    Handle<Node> soundOffView;
+    Handle<Node> musicOffView;
     Handle<Image> soundBtnImg;
     Handle<Image> musicBtnImg;
     int soundLevel = 100;
@@ -31,5 +35,5 @@ public:
     void CloseBtnPressed();
 
 private:
-    void ShowLevel(const Handle<Image>& img, int level) const;
+    void ShowLevel(const Handle<Image>& img, const Handle<Node>& offView, int level) const;
 };

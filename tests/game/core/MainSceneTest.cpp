@@ -7,6 +7,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/core/SharedPref.h"
 #include "game/orders/OrderHandler.h"
@@ -86,12 +87,21 @@ TEST(MainScene, SettingsPopupSwitchesSoundAndMusicAndClosesAnimated) {
     ASSERT_NE(sp, nullptr);
     EXPECT_EQ(sp->musicLevel, 0) << "shows the saved music level";
     EXPECT_EQ(sp->soundLevel, 100);
+    // Off shows a slash and the word, not only another colour.
+    auto offShown = [](const Handle<Node>& view) {
+        return view.Get() && view->activeSelf() && view->Find("Slash") &&
+               view->Find("Label")->GetComponent<Text>()->text == "Off";
+    };
+    EXPECT_TRUE(offShown(sp->musicOffView));
+    EXPECT_FALSE(sp->soundOffView->activeSelf());
     ASSERT_TRUE(Input::ClickNode(sp->soundBtn->node()));
     g.w().Step(2);
     EXPECT_EQ(g.prefs().GetInt(SharedPref::SoundLevel, -1), 0);
+    EXPECT_TRUE(offShown(sp->soundOffView));
     ASSERT_TRUE(Input::ClickNode(sp->musicBtn->node()));
     g.w().Step(2);
     EXPECT_EQ(g.prefs().GetInt(SharedPref::MusicLevel, -1), 100);
+    EXPECT_FALSE(sp->musicOffView->activeSelf());
     ASSERT_TRUE(Input::ClickNode(sp->closeBtn->node()));
     g.w().StepSeconds(0.4f);
     EXPECT_TRUE(popup->activeSelf()) << "the close animation plays first";

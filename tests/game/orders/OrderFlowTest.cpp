@@ -133,6 +133,10 @@ TEST_F(OrderScreen, LockedVariantsAreShownLockedAndUnlockedOnesComeFirstReversed
             EXPECT_EQ(c->lockedView->activeSelf(), locked) << v.name << " at level " << level;
             EXPECT_EQ(c->varName->text, locked ? "" : v.name);
             EXPECT_TRUE(c->plus->IsInteractable()) << "locked cards keep their buttons";
+            if (locked) {
+                EXPECT_EQ(c->unlockLevelTxt->text,
+                          "Unlocks at level " + std::to_string(v.unlockLevel));
+            }
         }
     }
 }
@@ -156,6 +160,7 @@ TEST_F(OrderScreen, MultiLineOrderIsPresentedInOrderAndHandedOverAfterTheLast) {
     for (std::size_t line = 0; line < order.size(); ++line) {
         EXPECT_EQ(f.om->myCurOrderMenu.myCode, order[line].myCode) << line;
         EXPECT_EQ(f.oh->linesPresented, static_cast<int>(line + 1));
+        EXPECT_EQ(f.oh->dishCountTxt->text, "Dish " + std::to_string(line + 1) + " of 3");
         EXPECT_FALSE(f.oh->orderComplete);
         Card(1)->PlusBtnPressed();
         f.om->NextBtnClicked();
