@@ -44,6 +44,16 @@ def stretch(inset=(0, 0, 0, 0)):
             "anchoredPosition": [(left - right) / 2, (bottom - top) / 2]}
 
 
+def landscape(n, anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), size=(100, 100),
+              pos=(0, 0)):
+    """Gives node n a second placement for windows wider than tall (see LandscapeRect.h)."""
+    n.setdefault("components", []).append({
+        "type": "LandscapeRect", "anchorMin": list(anchor_min),
+        "anchorMax": list(anchor_max if anchor_max else anchor_min), "pivot": list(pivot),
+        "sizeDelta": list(size), "anchoredPosition": list(pos)})
+    return n
+
+
 def image(color, icon="", radius=0, raycast=True, **extra):
     c = {"type": "Image", "color": color, "raycastTarget": raycast}
     if icon:
@@ -133,6 +143,13 @@ bottom_btns = node("BottomBtns", rt((0.5, 0), size=(520, 190), pos=(0, 250)), ch
     ]),
 ])
 
+# Landscape (a 1920x1080 canvas for 16:9): title and level bar on the left, the buttons on the
+# right, so nothing needs more than the 1080 reference pixels of height there are.
+landscape(title, (0.3, 1), pivot=(0.5, 1), size=(1000, 300), pos=(0, -70))
+landscape(level_bar, (0.3, 1), pivot=(0.5, 1), size=(820, 230), pos=(0, -430))
+landscape(play_btn, (0.72, 0.5), size=(600, 200), pos=(0, 110))
+landscape(bottom_btns, (0.72, 0.5), size=(520, 190), pos=(0, -150))
+
 main_menu = node("MainMenu", stretch(), children=[title, level_bar, play_btn, bottom_btns])
 
 coin_bar = node("CoinBar", rt((1, 1), pivot=(1, 1), size=(340, 120), pos=(-40, -50)),
@@ -197,10 +214,10 @@ order_card = node("OrderCardTemplate", rt(size=(230, 280)), image(WHITE, icon="r
 order_canvas = node("OrderCanvas", stretch(), children=[
     node("Header", rt((0.5, 1), pivot=(0.5, 1), size=(1040, 470), pos=(0, -230)),
          image("#fffaf2f0", radius=44), children=[
-        node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(1000, 80), pos=(0, -18)),
-             text("The customer wants", 48, BROWN, bold=True)),
-        node("DishCount", rt((1, 1), pivot=(1, 1), size=(250, 80), pos=(-24, -18)),
-             text("Dish 1 of 1", 38, ORANGE_DARK, "MiddleRight", bold=True)),
+        node("Title", rt((0, 1), pivot=(0, 1), size=(640, 80), pos=(40, -18)),
+             text("The customer wants", 48, BROWN, "MiddleLeft", bold=True)),
+        node("DishCount", rt((1, 1), pivot=(1, 1), size=(300, 80), pos=(-40, -18)),
+             text("Dish 1 of 1", 42, ORANGE_DARK, "MiddleRight", bold=True)),
         node("Orders", rt((0.5, 0), pivot=(0.5, 0), size=(1000, 290), pos=(0, 40)),
              {"type": "GridLayoutGroup", "cellSize": [230, 280], "spacing": [24, 0], "centerRows": True,
               "padding": [20, 20, 5, 5]}),
@@ -220,6 +237,14 @@ order_canvas = node("OrderCanvas", stretch(), children=[
     button("NextBtn", rt((0.5, 0), pivot=(0.5, 0), size=(520, 150), pos=(0, 30)), ORANGE,
            label="NEXT", label_size=72, radius=75, interactable=False),
 ])
+
+# Landscape: the header and the menu one above the other, shorter and left of centre, with
+# Next beside the menu on the right.
+_header, _menu_panel, _next = order_canvas["children"]
+landscape(_header, (0.5, 1), pivot=(0.5, 1), size=(1040, 440), pos=(-180, -16))
+landscape(_menu_panel, (0.5, 0), pivot=(0.5, 0), size=(1040, 578), pos=(-180, 30))
+landscape(_menu_panel["children"][1], (0.5, 0), pivot=(0.5, 0), size=(1000, 468), pos=(0, 16))
+landscape(_next, (1, 0), pivot=(1, 0), size=(380, 150), pos=(-40, 60))
 
 order_screen = node("OrderScreen", stretch(), {"type": "CanvasGroup"},
                     {"type": "StationPanel", "station": "Menu"}, active=False,

@@ -185,6 +185,9 @@ void GameManager::LetGoBtnPressed() {
 }
 
 Routine GameManager::GoBackTOMM(bool leave) {
+    // The order-taken notice sits under the popup; it must not show through while the popup
+    // shrinks away on its way out of a level that is being left.
+    if (leave && OrderHandler::instance) Show(OrderHandler::instance->orderTakenNotice, false);
     PlayState(general.quitGamePopup, SharedPref::PopupClose);
     co_await Wait(0.5f);
     Show(general.quitGamePopup, false);
