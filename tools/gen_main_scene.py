@@ -105,9 +105,10 @@ def button(name, transform, color, label=None, label_size=64, icon=None, icon_co
 GM = "/GameManager"
 
 # --- main menu ----------------------------------------------------------------------------
-title = node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(1000, 300), pos=(0, -150)), children=[
-    node("Shadow", rt(size=(1000, 200), pos=(6, 34)), text("CARHOP", 170, "#00000055", bold=True)),
-    node("Name", rt(size=(1000, 200), pos=(0, 40)), text("CARHOP", 170, WHITE, bold=True)),
+# Text rectangles are kept close to their glyphs, so the layout test's overlaps are real ones.
+title = node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(1000, 300), pos=(0, -190)), children=[
+    node("Shadow", rt(size=(900, 180), pos=(6, 34)), text("CARHOP", 170, "#00000055", bold=True)),
+    node("Name", rt(size=(900, 180), pos=(0, 40)), text("CARHOP", 170, WHITE, bold=True)),
     node("Tagline", rt(size=(1000, 80), pos=(0, -90)),
          text("Drive-thru kitchen", 56, BROWN, bold=True)),
 ])
