@@ -3,12 +3,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <alsa/asoundlib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
-#include <string_view>
-
-#include <unistd.h>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -16,44 +17,19 @@
 #include "engine/core/Log.h"
 
 namespace {
-// ALSA writes its own complaints straight to the process's stderr (eight lines when there is
-// no sound card), around our one line that says the same. While the device is opened, stderr
-// goes to a scratch file, and whatever was written there lands in the log file instead.
-class StderrToLog {
-public:
-    StderrToLog() {
-        std::fflush(stderr);
-        scratch = std::tmpfile();
-        if (!scratch) return;
-        saved = dup(STDERR_FILENO);
-        if (saved < 0 || dup2(fileno(scratch), STDERR_FILENO) < 0) {
-            if (saved >= 0) close(saved);
-            saved = -1;
-        }
-    }
-    ~StderrToLog() {
-        if (saved >= 0) {
-            std::fflush(stderr);
-            dup2(saved, STDERR_FILENO);
-            close(saved);
-            std::rewind(scratch);
-            char line[512];
-            while (std::fgets(line, sizeof line, scratch)) {
-                std::string_view text(line);
-                while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-                    text.remove_suffix(1);
-                if (!text.empty()) Log::Info(fmt::format("Audio driver: {}", text));
-            }
-        }
-        if (scratch) std::fclose(scratch);
-    }
-    StderrToLog(const StderrToLog&) = delete;
-    StderrToLog& operator=(const StderrToLog&) = delete;
-
-private:
-    std::FILE* scratch = nullptr;
-    int saved = -1;  // the real stderr while it is redirected
-};
+// ALSA writes its own complaints straight to stderr (eight lines when there is no sound card),
+// around our one line that says the same. Its error handler takes them instead and files them
+// in the log at info level. SDL loads the same libasound, so the handler covers its calls too.
+void AlsaToLog(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    Log::Info(fmt::format("Audio driver: ALSA {}:{} ({}) {}{}", file ? file : "?", line,
+                          function ? function : "?", text,
+                          err ? fmt::format(": {}", snd_strerror(err)) : std::string()));
+}
 
 int MixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -62,18 +38,16 @@ int MixVolume(float v) {
 
 SdlMixerBackend::SdlMixerBackend() {
     std::string reason;
-    {
-        StderrToLog quiet;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            reason = SDL_GetError();
+    snd_lib_error_set_handler(AlsaToLog);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        reason = SDL_GetError();
+    } else {
+        ownsAudioSubsystem = true;
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            reason = Mix_GetError();
         } else {
-            ownsAudioSubsystem = true;
-            if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-                reason = Mix_GetError();
-            } else {
-                open = true;
-                channelCount = Mix_AllocateChannels(kInitialChannels);
-            }
+            open = true;
+            channelCount = Mix_AllocateChannels(kInitialChannels);
         }
     }
     if (!open) {
