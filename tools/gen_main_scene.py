@@ -283,6 +283,18 @@ quit_popup = popup("QuitPopup", (880, 720), [
            label="Leave", calls=[call(GM, "LetGoBtnPressed")], radius=75),
 ])
 
+# Escape (or the window's close button) on the main menu asks before the game closes.
+quit_app_popup = popup("QuitAppPopup", (880, 600), [
+    node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(820, 120), pos=(0, -50)),
+         text("Quit Carhop?", 64, BROWN, bold=True)),
+    node("Body", rt((0.5, 1), pivot=(0.5, 1), size=(760, 120), pos=(0, -180)),
+         text("Your progress is saved.", 44, BROWN_SOFT)),
+    button("StayBtn", rt((0, 0), pivot=(0, 0), size=(360, 150), pos=(60, 60)), GREEN,
+           label="Stay", calls=[call(GM, "StayAppBtnPressed")], radius=75),
+    button("QuitBtn", rt((1, 0), pivot=(1, 0), size=(360, 150), pos=(-60, 60)), RED,
+           label="Quit", calls=[call(GM, "QuitAppBtnPressed")], radius=75),
+])
+
 
 def setting_row(name, caption, y, icon):
     btn = button(name + "Btn", rt((1, 0.5), pivot=(1, 0.5), size=(170, 170)), GREEN, icon=icon,
@@ -318,7 +330,7 @@ setting_popup["components"].append(
 ui = node("UI", {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
           stretch(), children=[
     order_screen, order_taken, main_menu, coin_bar, back_panel, templates, quit_popup,
-    setting_popup,
+    setting_popup, quit_app_popup,
 ])
 
 # --- world --------------------------------------------------------------------------------
@@ -381,7 +393,7 @@ scene = {
                 "menuBottomBtns": "/UI/MainMenu/BottomBtns", "mainMenu": "/UI/MainMenu",
                 "coinBar": "/UI/CoinBar", "customerCar": "/World/CustomerCar",
                 "settingPopup": "/UI/SettingPopup", "backPanel": "/UI/BackPanel",
-                "quitGamePopup": "/UI/QuitPopup"}}),
+                "quitGamePopup": "/UI/QuitPopup", "quitAppPopup": "/UI/QuitAppPopup"}}),
     ],
 }
 

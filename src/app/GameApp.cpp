@@ -22,6 +22,8 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/system/Application.h"
+#include "engine/input/Input.h"
+#include "game/core/GameManager.h"
 #include "game/core/GameSession.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
@@ -155,6 +157,17 @@ int RunWindowed(const AppOptions& o) {
             switch (e.type) {
                 case WindowEvent::Quit:
                     running = false;
+                    break;
+                case WindowEvent::CloseRequested:
+                    // A back press like Escape, and the yes once "Quit Carhop?" is asked; a
+                    // scene without the game's controller has nothing to ask first.
+                    if (!GameManager::instance || GameManager::instance->QuitAppPopupOpen())
+                        running = false;
+                    else
+                        Input::InjectKey(KeyCode::Escape);
+                    break;
+                case WindowEvent::ToggleFullscreen:
+                    window->ToggleFullscreen();
                     break;
                 case WindowEvent::FocusLost:
                     if (focused) s.engine->SetPaused(true);

@@ -26,6 +26,9 @@ void RequestContext(int samples) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
+    // Closing the window is a back press for the game to answer, not the end of the process:
+    // without this SDL turns the last window's close into a quit request of its own.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SetError(error, fmt::format("no video device: {}", SDL_GetError()));
         return nullptr;
@@ -123,6 +126,9 @@ void Window::PollEvents(std::vector<WindowEvent>& out) {
                     case SDL_SCANCODE_F3:
                         w.type = WindowEvent::ToggleStats;
                         break;
+                    case SDL_SCANCODE_F11:
+                        w.type = WindowEvent::ToggleFullscreen;
+                        break;
                     default:
                         continue;
                 }
@@ -130,6 +136,9 @@ void Window::PollEvents(std::vector<WindowEvent>& out) {
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        w.type = WindowEvent::CloseRequested;
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         w.type = WindowEvent::FocusLost;
                         break;
@@ -150,6 +159,12 @@ void Window::PollEvents(std::vector<WindowEvent>& out) {
                 break;
         }
     }
+}
+
+void Window::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning(fmt::format("Fullscreen refused: {}", SDL_GetError()));
 }
 
 void Window::Swap() {

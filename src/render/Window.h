@@ -33,9 +33,11 @@ struct WindowEvent {
         PointerUp,
         PointerMove,
         Back,         // Escape or a device back key
+        CloseRequested,  // the window's close button: a back press, or yes to "Quit?"
+        ToggleFullscreen,  // F11
         Screenshot,   // F12
         ToggleStats,  // F3
-        Quit,         // window closed
+        Quit,         // asked to end (a signal, the session closing): quit at once
         FocusLost,
         FocusGained,
         Resized,  // width/height hold the new window size
@@ -66,6 +68,8 @@ public:
     void Show();
     void Hide();
     void SetTitle(const std::string& title);
+    // Desktop-sized fullscreen and back; the UI follows the new size like any resize.
+    void ToggleFullscreen();
     // Phones keep the screen on while the game asks; on the desktop that is the screen saver.
     // Cheap to call every frame: SDL is only told when the wish changes.
     void SetScreenSaverAllowed(bool allowed);

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/system/Application.h"
 #include "engine/ui/Text.h"
 #include "game/core/SharedPref.h"
 #include "game/kitchen/InteractionHandler.h"
@@ -28,7 +29,8 @@ void GameManager::GeneralUI::Describe(Fields<GeneralUI>& f) {
         .Field("quitGamePopup", &GeneralUI::quitGamePopup, Required)
         .Field("tutBlackLayer", &GeneralUI::tutBlackLayer)
         .Field("tutTextHolder", &GeneralUI::tutTextHolder)
-        .Field("notAvailablePopup", &GeneralUI::notAvailablePopup);
+        .Field("notAvailablePopup", &GeneralUI::notAvailablePopup)
+        .Field("quitAppPopup", &GeneralUI::quitAppPopup);
 }
 
 void GameManager::Describe(Fields<GameManager>& f) {
@@ -43,6 +45,8 @@ void GameManager::Describe(Fields<GameManager>& f) {
         .Method("ServeBtnPressed", &GameManager::ServeBtnPressed)
         .Method("LetGoBtnPressed", &GameManager::LetGoBtnPressed)
         .Method("BlackLayerClicked", &GameManager::BlackLayerClicked)
+        .Method("QuitAppBtnPressed", &GameManager::QuitAppBtnPressed)
+        .Method("StayAppBtnPressed", &GameManager::StayAppBtnPressed)
         .Method("SetMainMenu", &GameManager::SetMainMenu)
         .Method("SetBackPanel", &GameManager::SetBackPanel);
 }
@@ -126,6 +130,7 @@ void GameManager::PlayBtnPressed() {
         return;
     }
     curLevelData = *found;
+    levelRunning = true;
     TutorialManager::tutId = curLevelData.tutId;
     TutorialManager::canShowTut = curLevelData.tutId != 0;
     if (OrderHandler::instance)
@@ -145,9 +150,11 @@ void GameManager::CloseSettingPopup() {
 }
 
 Routine GameManager::CloseSettingRoutine() {
+    settingsClosing = true;
     PlayState(general.settingPopup, SharedPref::PopupClose);
     co_await Wait(0.6f);
     Show(general.settingPopup, false);
+    settingsClosing = false;
 }
 
 void GameManager::ReciepyBtnClicked() {
@@ -158,14 +165,65 @@ void GameManager::ReciepyBtnClicked() {
 }
 
 void GameManager::Update() {
-    if (!Input::GetKeyDown(KeyCode::Escape)) return;
-    Node* quit = general.quitGamePopup.Get();
-    Node* back = general.backPanel.Get();
-    if (quit && quit->activeSelf()) {
-        ServeBtnPressed();
-    } else if (back && back->activeInHierarchy()) {
-        BackBtnPressed();
+    if (Input::GetKeyDown(KeyCode::Escape)) GoBack();
+}
+
+namespace {
+bool Open(const Handle<Node>& popup) {
+    return popup.Get() && popup->activeSelf();
+}
+}  // namespace
+
+void GameManager::GoBack() {
+    // The popups of this scene never stack (settings and quitting the game open from the main
+    // menu, the quit popup in a level), so the open one is the top one. One that is already
+    // closing has had its back press.
+    if (Open(general.quitAppPopup)) {
+        if (!quitAppClosing) StayAppBtnPressed();
+        return;
     }
+    if (Open(general.settingPopup)) {
+        if (!settingsClosing) CloseSettingPopup();
+        return;
+    }
+    if (Open(general.quitGamePopup)) {
+        if (!quitClosing) ServeBtnPressed();
+        return;
+    }
+    if (levelRunning) {
+        BackBtnPressed();
+        return;
+    }
+    // On the way home after leaving a level there is nothing to go back to yet.
+    if (general.mainMenu.Get() && general.mainMenu->activeInHierarchy() &&
+        general.quitAppPopup.Get()) {
+        Click(node());
+        Show(general.quitAppPopup, true);
+    }
+}
+
+bool GameManager::QuitAppPopupOpen() const {
+    return Open(general.quitAppPopup) && !quitAppClosing;
+}
+
+void GameManager::QuitAppBtnPressed() {
+    Click(node());
+    // Every change was committed when it was made; quitting loses nothing.
+    Log::Info("Quit requested from the main menu");
+    Application::Quit();
+}
+
+void GameManager::StayAppBtnPressed() {
+    Click(node());
+    StartRoutine(CloseQuitAppRoutine());
+}
+
+Routine GameManager::CloseQuitAppRoutine() {
+    quitAppClosing = true;
+    PlayState(general.quitAppPopup, SharedPref::PopupClose);
+    co_await Wait(0.5f);
+    Show(general.quitAppPopup, false);
+    quitAppClosing = false;
 }
 
 void GameManager::BackBtnPressed() {
@@ -188,13 +246,19 @@ Routine GameManager::GoBackTOMM(bool leave) {
     // The order-taken notice sits under the popup; it must not show through while the popup
     // shrinks away on its way out of a level that is being left.
     if (leave && OrderHandler::instance) Show(OrderHandler::instance->orderTakenNotice, false);
+    if (leave) levelRunning = false;
+    quitClosing = true;
     PlayState(general.quitGamePopup, SharedPref::PopupClose);
     co_await Wait(0.5f);
     Show(general.quitGamePopup, false);
+    quitClosing = false;
     if (!leave) {
         InteractionHandler::AllowInteraction = true;
         co_return;
     }
+    // Left while the camera was still flying to the window: the flight and its arrival at the
+    // order station are called off, or they would bring the in-level bar back over the menu.
+    if (CameraController* cc = CameraController::instance) cc->CancelFlight();
     if (AudioController::Instance) AudioController::Instance->PlayBgMusic(Sound::MainMenu);
     // The popup promises that the car drives off; it does, down the lane.
     if (Node* car = general.customerCar.Get())
@@ -218,6 +282,7 @@ void GameManager::SetBackPanel(bool val) {
 }
 
 void GameManager::EnableGameWin() {
+    levelRunning = false;
     SetBackPanel(false);
     InteractionHandler::AllowInteraction = false;
     Log::Error("PAssing the point to enable gamewin popup");

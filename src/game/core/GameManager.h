@@ -33,6 +33,8 @@ public:
         Handle<Node> tutBlackLayer;
         Handle<Node> tutTextHolder;
         Prefab notAvailablePopup;
+        // The desktop's "Quit Carhop?" popup, opened by the back key on the main menu.
+        Handle<Node> quitAppPopup;
         static void Describe(Fields<GeneralUI>& f);
     };
 
@@ -49,8 +51,14 @@ public:
 
     void Awake() override;
     void Start() override;
-    // The back key (Escape): leaves a running level through its quit popup, or closes it.
+    // The back key (Escape, the window's close button) goes one step back; see GoBack.
     void Update() override;
+    // One back stack: closes the popup on top; else, in a level (also while the camera flies
+    // to the window), opens the quit popup; else, on the main menu, asks "Quit Carhop?".
+    void GoBack();
+    bool QuitAppPopupOpen() const;
+    // True from Play until the level is left (or won).
+    bool LevelRunning() const { return levelRunning; }
     void OnDestroy() override;
 
     // --- bound to buttons --------------------------------------------------------------------
@@ -62,6 +70,8 @@ public:
     void ServeBtnPressed();
     void LetGoBtnPressed();
     void BlackLayerClicked();
+    void QuitAppBtnPressed();  // "Quit Carhop?": Quit; progress is saved as it changes
+    void StayAppBtnPressed();  // "Quit Carhop?": Stay
     void SetMainMenu(bool val);
 
     // --- called by other behaviours ----------------------------------------------------------
@@ -95,5 +105,11 @@ public:
 private:
     Routine CloseSettingRoutine();
     Routine GoBackTOMM(bool leave);
+    Routine CloseQuitAppRoutine();
+    bool levelRunning = false;
+    // A popup playing its closing animation is no longer the one a back press closes.
+    bool settingsClosing = false;
+    bool quitClosing = false;
+    bool quitAppClosing = false;
     Routine ShowAppOpenAtStart();
 };

@@ -73,7 +73,10 @@ void CustomerCarHandler::StopTyreSpin() {
 void CustomerCarHandler::DriveOff() {
     if (!node()->activeInHierarchy()) return;
     Animator* a = node()->GetComponent<Animator>();
-    if (!a || !a->HasState(LeaveState)) {
+    // Still pulling up (its wheels turn until it stops at the window): it has not arrived, so
+    // there is no window to drive off from.
+    const bool arriving = WheelSpin::spin && a && !a->IsInState(LeaveState);
+    if (!a || !a->HasState(LeaveState) || arriving) {
         // Content without a way out: the car goes at once rather than wait at the window.
         CarGone();
         return;

@@ -100,7 +100,15 @@ void CameraController::SetCamView() {
         curCinCam = *e;
     else
         Log::Error("No camera station Menu in AllCameras");
+    flightPending = true;
     StartRoutine(EnableMenu(true));
+}
+
+void CameraController::CancelFlight() {
+    if (!flightPending) return;
+    flightPending = false;
+    if (Timeline* t = gameCamDirector.Get()) t->Stop();
+    StopAllRoutines();
 }
 
 bool CameraController::IsCamShifted() {
@@ -115,6 +123,7 @@ bool CameraController::IsCamShifted() {
 
 Routine CameraController::EnableMenu(bool play) {
     co_await WaitUntil([this] { return IsCamShifted(); });
+    if (play) flightPending = false;
     if (GameManager* gm = GameManager::instance) {
         if (Node* menu = gm->general.mainMenu.Get()) menu->SetActive(!play);
         gm->SetBackPanel(play);

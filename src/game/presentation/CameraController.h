@@ -42,11 +42,16 @@ public:
     void ShiftCameTo(CamPos nextCam);
     void SetCamView();
     bool IsCamShifted();
+    // The level is left before the flight that SetCamView started has arrived: stops the
+    // camera timeline and the menu routine waiting for the arrival. Nothing when none is due.
+    void CancelFlight();
+    bool FlightPending() const { return flightPending; }
 
     // The first entry for a station; null when the content has none.
     const CineCam* Entry(CamPos pos) const;
 
 private:
     Routine EnableMenu(bool play);
+    bool flightPending = false;
     void SetLayerShown(bool shown);
 };
