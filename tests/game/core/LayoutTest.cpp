@@ -1,6 +1,7 @@
 // The shipped scene's screens at the window sizes the game supports, portrait from 360x640
 // to 1080x1920 and landscape 960x540 and 1920x1080: every control a player needs is on
-// screen and no two of them overlap.
+// screen and no two of them overlap, on the main menu, its "Quit Carhop?" question, the order
+// screen and the quit popup.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,6 +75,14 @@ TEST_P(Layout, MainMenuOrderScreenAndQuitPopupHold) {
                             "UI/MainMenu/LevelBar", "UI/MainMenu/PlayBtn",
                             "UI/MainMenu/BottomBtns/SettingsBack",
                             "UI/MainMenu/BottomBtns/RecipeBack", "UI/CoinBar"});
+
+    gm->GoBack();  // the back key on the main menu: "Quit Carhop?"
+    g.w().StepSeconds(0.5f);
+    ExpectApartAndOnScreen({"UI/QuitAppPopup/Panel/Title", "UI/QuitAppPopup/Panel/Body",
+                            "UI/QuitAppPopup/Panel/StayBtn", "UI/QuitAppPopup/Panel/QuitBtn"});
+    gm->GoBack();
+    g.w().StepSeconds(0.6f);
+    ASSERT_FALSE(gm->QuitAppPopupOpen());
 
     gm->PlayBtnPressed();
     ASSERT_TRUE(g.w().StepUntil([&] { return Shown(gm->general.backPanel); }, 60 * 10));
