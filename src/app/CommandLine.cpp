@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <chrono>
@@ -80,22 +80,22 @@ CommandLineResult ParseCommandLine(int argc, char** argv, AppOptions& o) {
                           o.autoplayLevels = v;
                           return true;
                       }});
-    values.push_back(
-        {"--window",
-         fmt::format("WIDTHxHEIGHT with both from {} to {}, such as 540x960", kMinWindowSide,
-                     kMaxWindowSide),
-         "", [&](const std::string& t) {
-             const auto x = t.find('x');
-             if (x == std::string::npos) return false;
-             int w = 0, h = 0;
-             if (!ReadWhole(t.substr(0, x), w) || !ReadWhole(t.substr(x + 1), h)) return false;
-             if (w < kMinWindowSide || w > kMaxWindowSide || h < kMinWindowSide ||
-                 h > kMaxWindowSide)
-                 return false;
-             o.windowWidth = w;
-             o.windowHeight = h;
-             return true;
-         }});
+    values.push_back({"--window",
+                      fmt::format("WIDTHxHEIGHT with both from {} to {}, such as 540x960",
+                                  kMinWindowSide, kMaxWindowSide),
+                      "", [&](const std::string& t) {
+                          const auto x = t.find('x');
+                          if (x == std::string::npos) return false;
+                          int w = 0, h = 0;
+                          if (!ReadWhole(t.substr(0, x), w) || !ReadWhole(t.substr(x + 1), h))
+                              return false;
+                          if (w < kMinWindowSide || w > kMaxWindowSide || h < kMinWindowSide ||
+                              h > kMaxWindowSide)
+                              return false;
+                          o.windowWidth = w;
+                          o.windowHeight = h;
+                          return true;
+                      }});
     auto path = [](std::string& into) {
         return [&into](const std::string& t) {
             if (t.empty()) return false;
@@ -159,9 +159,9 @@ CommandLineResult ParseCommandLine(int argc, char** argv, AppOptions& o) {
     }
     if (const std::vector<std::string> rest = app.remaining(); !rest.empty()) {
         const bool option = rest.front().rfind('-', 0) == 0;
-        return {2, fmt::format("{} {}; see carhop --help",
-                               option ? "unknown option" : "unexpected argument",
-                               Shown(rest.front()))};
+        return {
+            2, fmt::format("{} {}; see carhop --help",
+                           option ? "unknown option" : "unexpected argument", Shown(rest.front()))};
     }
 
     if (!o.screenshot.empty() && !HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 1);

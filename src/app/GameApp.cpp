@@ -19,10 +19,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/RenderFrame.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/system/Application.h"
-#include "engine/input/Input.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSession.h"
 #include "platform/Random.h"
@@ -231,7 +231,10 @@ int RunWindowed(const AppOptions& o) {
     if (bot) {
         std::printf("%s", bot->Summary().c_str());
         std::fflush(stdout);
-        status = bot->Failed() ? 1 : ReportFrameLimit(o, *bot, frameNo);
+        // Closing the window early is the player's choice; only --frames running out is a
+        // limit that cut the bot short.
+        const bool framesRanOut = o.frames > 0 && frameNo >= o.frames;
+        status = bot->Failed() ? 1 : framesRanOut ? ReportFrameLimit(o, *bot, frameNo) : 0;
     }
     Shutdown(s);
     return status;

@@ -6,8 +6,8 @@
 //
 // When no audio device can be opened (no sound card, a server without audio, a broken
 // driver) it logs one line, "Audio device unavailable: <reason>; continuing without sound", as
-// an alert (the driver's own chatter on stderr goes to the log file), and then behaves like a null mixer: clips whose files exist load, nothing sounds and no
-// voice ever reads as playing.
+// an alert (the driver's own chatter on stderr goes to the log file), and then behaves like a null
+// mixer: clips whose files exist load, nothing sounds and no voice ever reads as playing.
 //
 // Opening the device (or finding there is none, and shutting the audio subsystem down again)
 // can take a good part of a second on some machines, so the app opens it with

@@ -32,12 +32,12 @@ struct WindowEvent {
         PointerDown,
         PointerUp,
         PointerMove,
-        Back,         // Escape or a device back key
-        CloseRequested,  // the window's close button: a back press, or yes to "Quit?"
+        Back,              // Escape or a device back key
+        CloseRequested,    // the window's close button: a back press, or yes to "Quit?"
         ToggleFullscreen,  // F11
-        Screenshot,   // F12
-        ToggleStats,  // F3
-        Quit,         // asked to end (a signal, the session closing): quit at once
+        Screenshot,        // F12
+        ToggleStats,       // F3
+        Quit,              // asked to end (a signal, the session closing): quit at once
         FocusLost,
         FocusGained,
         Resized,  // width/height hold the new window size

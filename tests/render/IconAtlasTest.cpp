@@ -6,18 +6,16 @@
 #include "render/IconAtlas.h"
 
 namespace {
-const char* kRequired[] = {"circle",      "ring",  "rounded", "star",   "heart",     "check",
-                           "lock",        "plus",  "minus",   "cross",  "coin",      "arrow_left",
-                           "arrow_right", "back",  "gear",    "book",   "card",      "cash",
-                           "play",        "donut", "wrap",    "coffee", "croissant", "cake",
-                           "icecream",    "pizza", "bottle",  "drop",   "bag",       "car",
-                           "hand",        "clock", "gift",    "video",  "music",     "sound",
-                           "slash"};
+const char* kRequired[] = {
+    "circle",   "ring",  "rounded", "star",       "heart",       "check",  "lock",      "plus",
+    "minus",    "cross", "coin",    "arrow_left", "arrow_right", "back",   "gear",      "book",
+    "card",     "cash",  "play",    "donut",      "wrap",        "coffee", "croissant", "cake",
+    "icecream", "pizza", "bottle",  "drop",       "bag",         "car",    "hand",      "clock",
+    "gift",     "video", "music",   "sound",      "slash"};
 // Plain white shapes that take their colour from the tint.
-const char* kSymbols[] = {"circle", "ring",       "rounded",     "check", "plus",  "minus",
-                          "cross",  "arrow_left", "arrow_right", "back",  "play",  "gear",
-                          "lock",   "clock",      "music",       "sound", "video", "drop",
-                          "slash"};
+const char* kSymbols[] = {"circle",     "ring",        "rounded", "check", "plus", "minus", "cross",
+                          "arrow_left", "arrow_right", "back",    "play",  "gear", "lock",  "clock",
+                          "music",      "sound",       "video",   "drop",  "slash"};
 
 class IconAtlasTest : public ::testing::Test {
 protected:

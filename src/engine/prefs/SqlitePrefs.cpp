@@ -14,13 +14,13 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -349,9 +349,8 @@ private:
             return false;
         }
         if (skipped > 0)
-            Log::Alert(LogLevel::Warning,
-                       fmt::format("Prefs: ignored {} unreadable entr{} in {}", skipped,
-                                     skipped == 1 ? "y" : "ies", path));
+            Log::Alert(LogLevel::Warning, fmt::format("Prefs: ignored {} unreadable entr{} in {}",
+                                                      skipped, skipped == 1 ? "y" : "ies", path));
         return true;
     }
 
@@ -557,8 +556,8 @@ void SqlitePrefs::ReportWrite(bool ok, std::string_view what) {
     }
     if (!writeFailing)
         Log::Alert(LogLevel::Error,
-            fmt::format("Prefs: could not save \"{}\" to {}: {}; the change lasts only "
-                        "until the game quits",
-                        what, path, connection->LastError()));
+                   fmt::format("Prefs: could not save \"{}\" to {}: {}; the change lasts only "
+                               "until the game quits",
+                               what, path, connection->LastError()));
     writeFailing = true;
 }

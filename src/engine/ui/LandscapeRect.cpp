@@ -43,9 +43,8 @@ void LandscapeRect::OnDisable() {
 void LandscapeRect::Apply(bool landscape) {
     RectTransform* rt = GetComponent<RectTransform>();
     if (!rt || !captured) return;
-    const Placement p = landscape ? Placement{anchorMin, anchorMax, pivot, sizeDelta,
-                                              anchoredPosition}
-                                  : portrait;
+    const Placement p =
+        landscape ? Placement{anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition} : portrait;
     rt->anchorMin = p.anchorMin;
     rt->anchorMax = p.anchorMax;
     rt->pivot = p.pivot;

@@ -612,8 +612,8 @@ std::vector<std::string> Listing(const fs::path& dir) {
 
 struct ReadOnlyCase {
     const char* name;
-    bool lockFolder;      // the folder loses its write bits (else the file does)
-    bool killedWithWal;   // the last session died with values still in the log
+    bool lockFolder;     // the folder loses its write bits (else the file does)
+    bool killedWithWal;  // the last session died with values still in the log
 };
 
 void PrintTo(const ReadOnlyCase& c, std::ostream* os) {
