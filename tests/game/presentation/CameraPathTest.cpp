@@ -153,6 +153,20 @@ TEST(CameraPath, FlightsToTheWindowAndBackStayInOpenSpace) {
     EXPECT_TRUE(f.hits.empty()) << "the camera passed through:\n" << Joined(f.hits);
 }
 
+// Leaving while the camera is still on its way: it turns for home from wherever it is.
+TEST(CameraPath, LeavingDuringTheFlightTurnsHomeThroughOpenSpace) {
+    for (float leaveAt : {1.0f, 2.0f, 2.9f, 3.4f, 3.8f, 4.1f}) {
+        Flight f;
+        ASSERT_NO_FATAL_FAILURE(f.SetUp());
+        GameManager::instance->PlayBtnPressed();
+        const int frames = static_cast<int>(leaveAt * 60.0f);
+        for (int i = 0; i < frames; ++i) f.Step("to the window", i);
+        ASSERT_TRUE(f.FlyHome()) << "left at " << leaveAt << " s";
+        EXPECT_TRUE(f.hits.empty()) << "left at " << leaveAt << " s, the camera passed through:\n"
+                                    << Joined(f.hits);
+    }
+}
+
 TEST(CustomerCar, DrivesOffDownTheLaneWhenLetGoAndArrivesForTheNextLevel) {
     Flight f;
     ASSERT_NO_FATAL_FAILURE(f.SetUp());
