@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -35,12 +36,15 @@ bool ReadWhole(const std::string& text, T& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-// One option that takes a value: the words for what it expects and the check that reads it.
+// One option that takes a value: how --help shows it, the words for what it expects and the
+// check that reads it into the options.
 struct ValueOption {
     std::string name;
+    std::string type;  // N, WxH or PATH in --help
+    std::string help;
     std::string expected;
-    std::string text;  // as given
     std::function<bool(const std::string&)> read;
+    std::string text = {};  // as given; CLI11 writes it, so the list must not move once bound
 };
 
 std::string Shown(const std::string& given) {
@@ -63,68 +67,57 @@ CommandLineResult ParseCommandLine(int argc, char** argv, AppOptions& o) {
     o.dataDir = DefaultDataDir();
     o.contentDir = CARHOP_CONTENT_DIR;
 
-    std::vector<ValueOption> values;
-    values.push_back({"--frames", fmt::format("a whole number of frames from 1 to {}", kMaxFrames),
-                      "", [&](const std::string& t) {
-                          long long v = 0;
-                          if (!ReadWhole(t, v) || v < 1 || v > kMaxFrames) return false;
-                          o.frames = static_cast<int>(v);
-                          return true;
-                      }});
-    values.push_back({"--seed", "a whole number from 0 to 18446744073709551615", "",
-                      [&](const std::string& t) { return ReadWhole(t, o.seed); }});
-    values.push_back({"--levels", fmt::format("a whole number of rounds from 1 to {}", kMaxLevels),
-                      "", [&](const std::string& t) {
-                          int v = 0;
-                          if (!ReadWhole(t, v) || v < 1 || v > kMaxLevels) return false;
-                          o.autoplayLevels = v;
-                          return true;
-                      }});
-    values.push_back({"--window",
-                      fmt::format("WIDTHxHEIGHT with both from {} to {}, such as 540x960",
-                                  kMinWindowSide, kMaxWindowSide),
-                      "", [&](const std::string& t) {
-                          const auto x = t.find('x');
-                          if (x == std::string::npos) return false;
-                          int w = 0, h = 0;
-                          if (!ReadWhole(t.substr(0, x), w) || !ReadWhole(t.substr(x + 1), h))
-                              return false;
-                          if (w < kMinWindowSide || w > kMaxWindowSide || h < kMinWindowSide ||
-                              h > kMaxWindowSide)
-                              return false;
-                          o.windowWidth = w;
-                          o.windowHeight = h;
-                          return true;
-                      }});
-    auto path = [](std::string& into) {
+    const auto inRange = [](const std::string& t, long long lo, long long hi, auto& into) {
+        long long v = 0;
+        if (!ReadWhole(t, v) || v < lo || v > hi) return false;
+        into = static_cast<std::remove_reference_t<decltype(into)>>(v);
+        return true;
+    };
+    const auto path = [](std::string& into) {
         return [&into](const std::string& t) {
             if (t.empty()) return false;
             into = t;
             return true;
         };
     };
-    values.push_back({"--data-dir", "a folder", "", path(o.dataDir)});
-    values.push_back({"--content", "a folder", "", path(o.contentDir)});
-    values.push_back({"--scene", "a scene file such as scenes/Main.json", "", path(o.scene)});
-    values.push_back({"--screenshot", "a file name such as out.png", "", path(o.screenshot)});
-
-    const char* help[] = {
-        "Stop after this many frames (1 to 100000000); headless without the bot: 600",
-        "Seed of the game's random source, 0 to 18446744073709551615 (headless runs repeat)",
-        "Rounds the bot plays before it stops, 1 to 1000",
-        "Window size WxH, each side 64 to 8192 (default 540x960, portrait)",
-        "Where progress is saved (default $XDG_DATA_HOME/carhop)",
-        "Content directory (default: the repository's content/)",
-        "First scene, relative to the content directory (scenes/Main.json)",
-        "Write a PNG of frame N (with --frames N) and exit",
+    std::vector<ValueOption> values = {
+        {"--frames", "N",
+         fmt::format("Stop after this many frames, 1 to {} (headless without the bot: {})",
+                     kMaxFrames, kHeadlessFrames),
+         fmt::format("a whole number of frames from 1 to {}", kMaxFrames),
+         [&](const std::string& t) { return inRange(t, 1, kMaxFrames, o.frames); }},
+        {"--seed", "N",
+         "Seed of the game's random source, 0 to 18446744073709551615 (headless runs repeat)",
+         "a whole number from 0 to 18446744073709551615",
+         [&](const std::string& t) { return ReadWhole(t, o.seed); }},
+        {"--levels", "N", fmt::format("Rounds the bot plays before it stops, 1 to {}", kMaxLevels),
+         fmt::format("a whole number of rounds from 1 to {}", kMaxLevels),
+         [&](const std::string& t) { return inRange(t, 1, kMaxLevels, o.autoplayLevels); }},
+        {"--window", "WxH",
+         fmt::format("Window size, each side {} to {} (default 540x960, portrait)", kMinWindowSide,
+                     kMaxWindowSide),
+         fmt::format("WIDTHxHEIGHT with both from {} to {}, such as 540x960", kMinWindowSide,
+                     kMaxWindowSide),
+         [&](const std::string& t) {
+             const auto x = t.find('x');
+             return x != std::string::npos &&
+                    inRange(t.substr(0, x), kMinWindowSide, kMaxWindowSide, o.windowWidth) &&
+                    inRange(t.substr(x + 1), kMinWindowSide, kMaxWindowSide, o.windowHeight);
+         }},
+        {"--data-dir", "PATH", "Where progress is saved (default $XDG_DATA_HOME/carhop)",
+         "a folder", path(o.dataDir)},
+        {"--content", "PATH", "Content directory (default: the repository's content/)", "a folder",
+         path(o.contentDir)},
+        {"--scene", "PATH", "First scene, relative to the content directory (scenes/Main.json)",
+         "a scene file such as scenes/Main.json", path(o.scene)},
+        {"--screenshot", "PATH", "Write a PNG of frame N (with --frames N) and exit",
+         "a file name such as out.png", path(o.screenshot)},
     };
+
     app.add_flag("--headless", o.headless,
                  "Run without a window (the default when there is no display)");
     app.add_flag("--autoplay", o.autoplay, "Let the bot play through pointer events");
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        auto* opt = app.add_option(values[i].name, values[i].text, help[i]);
-        opt->type_name(i < 3 ? "N" : i == 3 ? "WxH" : "PATH");
-    }
+    for (ValueOption& v : values) app.add_option(v.name, v.text, v.help)->type_name(v.type);
     app.add_flag("--stats", o.stats, "Print frame time, draw calls and triangles at exit");
     app.add_flag("--offline", o.offline, "Behave as if the network were unreachable");
     app.add_flag("--verbose", o.verbose,

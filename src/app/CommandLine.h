@@ -18,5 +18,6 @@ CommandLineResult ParseCommandLine(int argc, char** argv, AppOptions& options);
 // The largest values the options take; the frame cap of a bot run follows from kMaxLevels.
 inline constexpr long long kMaxFrames = 100'000'000;  // about 19 days of frames at 60 Hz
 inline constexpr int kMaxLevels = 1000;
+inline constexpr int kHeadlessFrames = 600;  // headless without the bot and without --frames
 inline constexpr int kMinWindowSide = 64;
 inline constexpr int kMaxWindowSide = 8192;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "app/CommandLine.h"
 #include "app/PointerBridge.h"
 #include "desktop/SdlMixerBackend.h"
 #include "engine/audio/AudioSystem.h"
@@ -36,7 +37,6 @@ constexpr float kHeadlessDt = 1.0f / 60.0f;
 // A bot round takes well under a minute of game time; three minutes each is the cap past
 // which a run is stuck, not slow.
 constexpr int kBotFramesPerRound = 60 * 60 * 3;
-constexpr int kHeadlessFrames = 600;  // headless without the bot and without --frames
 
 // The bot ran out of frames before its rounds were played: say so, and fail the run.
 int ReportFrameLimit(const AppOptions& o, const Autoplay& bot, int frames) {
