@@ -349,6 +349,9 @@ TEST_F(SceneManagerTest, TwoLoadsReplaceInTurn) {
     ASSERT_TRUE(StepUntilLoaded([&] { return second->isDone; }));
     EXPECT_EQ(world.engine.ActiveScene()->name(), "Other");
     EXPECT_FALSE(first->isDone);
+    // The held load's file is read on a worker, which a busy machine may not have finished.
+    ASSERT_TRUE(StepUntilLoaded([&] { return first->progress >= 0.9f; })) << first->error;
+    EXPECT_FALSE(first->isDone);
     first->allowSceneActivation = true;
     world.Step();
     EXPECT_TRUE(first->isDone);
