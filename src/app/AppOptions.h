@@ -19,4 +19,5 @@ struct AppOptions {
     bool offline = false;
     bool verbose = false;  // every log line on the console
     int autoplayLevels = 3;
+    std::string quality;  // auto, low or high; empty: the saved preference (auto at first)
 };

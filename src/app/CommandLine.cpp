@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "render/RenderQuality.h"
+
 namespace {
 std::string DefaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/carhop";
@@ -112,6 +114,14 @@ CommandLineResult ParseCommandLine(int argc, char** argv, AppOptions& o) {
          "a scene file such as scenes/Main.json", path(o.scene)},
         {"--screenshot", "PATH", "Write a PNG of frame N (with --frames N) and exit",
          "a file name such as out.png", path(o.screenshot)},
+        {"--quality", "Q",
+         "Rendering: auto (low on a software renderer, the default), low or high; remembered",
+         "auto, low or high",
+         [&](const std::string& t) {
+             const auto q = ParseRenderQuality(t);
+             if (q) o.quality = RenderQualityName(*q);
+             return q.has_value();
+         }},
     };
 
     app.add_flag("--headless", o.headless,

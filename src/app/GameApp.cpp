@@ -29,7 +29,9 @@
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/local/LocalServices.h"
+#include "render/RenderQuality.h"
 #include "render/Renderer.h"
+#include "render/ShaderProgram.h"
 #include "render/Window.h"
 
 namespace {
@@ -61,12 +63,18 @@ struct Session {
 
 using MixerOpening = std::future<std::unique_ptr<SdlMixerBackend>>;
 
+std::unique_ptr<Prefs> OpenPrefs(const AppOptions& o) {
+    return SqlitePrefs::Open(o.dataDir + "/prefs.sqlite");
+}
+
 // Services, content and the first scene; exit status on failure (2: bad content). Without a
-// mixer (headless runs, screenshots) the engine keeps its silent recording backend.
-int Boot(const AppOptions& o, Session& s, MixerOpening* mixer) {
+// mixer (headless runs, screenshots) the engine keeps its silent recording backend. prefs:
+// the store already opened, or null to open it here.
+int Boot(const AppOptions& o, Session& s, MixerOpening* mixer,
+         std::unique_ptr<Prefs> prefs = nullptr) {
     Content::SetRoot(o.contentDir);
     std::string error;
-    s.game = GameSession::Open(SqlitePrefs::Open(o.dataDir + "/prefs.sqlite"),
+    s.game = GameSession::Open(prefs ? std::move(prefs) : OpenPrefs(o),
                                std::make_unique<SeededRandom>(o.seed), &error);
     if (!s.game) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -81,6 +89,16 @@ int Boot(const AppOptions& o, Session& s, MixerOpening* mixer) {
         return 2;
     }
     return 0;
+}
+
+// --quality is remembered for the runs after; without it the remembered one counts.
+RenderQuality ChosenQuality(const AppOptions& o, Prefs& prefs) {
+    constexpr const char* kKey = "RenderQuality";
+    if (auto asked = ParseRenderQuality(o.quality)) {
+        prefs.SetString(kKey, RenderQualityName(*asked));
+        return *asked;
+    }
+    return ParseRenderQuality(prefs.GetString(kKey, "auto")).value_or(RenderQuality::Auto);
 }
 
 void Shutdown(Session& s) {
@@ -134,14 +152,21 @@ int RunWindowed(const AppOptions& o) {
     // The audio device comes up while the renderer and the content do.
     MixerOpening mixer;
     if (o.screenshot.empty()) mixer = SdlMixerBackend::OpenInBackground();
+    // The preferences hold the quality chosen last time; the session takes them over after.
+    std::unique_ptr<Prefs> prefs = OpenPrefs(o);
     RendererOptions ro;
+    ro.quality = ChosenQuality(o, *prefs);
+    ShaderProgram::SetBinaryCacheDir(ShaderProgram::DefaultCacheDir());
     auto renderer = Renderer::Create(ro, &error);
     if (!renderer) {
         std::fprintf(stderr, "carhop: renderer failed: %s\n", error.c_str());
         return 1;
     }
+    Log::Info(fmt::format("renderer {}: quality {} ({} asked), {}x MSAA", renderer->GLRenderer(),
+                          RenderQualityName(renderer->Quality().chosen),
+                          RenderQualityName(ro.quality), renderer->MsaaSamples()));
     Session s;
-    if (int status = Boot(o, s, &mixer)) return status;
+    if (int status = Boot(o, s, &mixer, std::move(prefs))) return status;
     std::unique_ptr<Autoplay> bot;
     if (o.autoplay) bot = std::make_unique<Autoplay>(o.autoplayLevels);
 

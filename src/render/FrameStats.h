@@ -10,8 +10,9 @@
 struct DrawCounters {
     int drawCalls = 0;
     std::int64_t triangles = 0;
-    int meshes = 0;      // mesh draws that passed the culling mask
-    int uiElements = 0;  // UI rects and texts drawn
+    int meshes = 0;           // mesh draws that passed the culling mask
+    int uiElements = 0;       // UI rects and texts drawn
+    int shadowMapsDrawn = 0;  // 1 when the still casters' shadow map was redrawn this frame
 };
 
 class FrameStats {

@@ -47,9 +47,14 @@ std::unique_ptr<GlyphCache> GlyphCache::Load(const std::string& fontDir, std::st
         }
         cache->faces[i] = std::move(face);
     }
-    cache->atlas.assign(static_cast<std::size_t>(kAtlasSize * kAtlasSize), 0);
-    cache->dirtyBegin = 0;
-    cache->dirtyEnd = kAtlasSize;
+    cache->atlas.reset(static_cast<std::uint8_t*>(
+        std::calloc(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 1)));
+    if (!cache->atlas) {
+        if (error) *error = "out of memory for the glyph atlas";
+        return nullptr;
+    }
+    // Nothing to upload yet: only rows that glyphs were baked into are ever sampled.
+    cache->MarkUploaded();
     return cache;
 }
 
@@ -91,10 +96,11 @@ const GlyphInfo& GlyphCache::Glyph(bool bold, int bucket, std::uint32_t codepoin
             if (!Allocate(w + 2 * kPadding, h + 2 * kPadding, ax, ay)) return blank;
         }
         const int px = ax + kPadding, py = ay + kPadding;
-        stbtt_MakeGlyphBitmap(&f.info, atlas.data() + py * kAtlasSize + px, w, h, kAtlasSize, s, s,
+        stbtt_MakeGlyphBitmap(&f.info, atlas.get() + py * kAtlasSize + px, w, h, kAtlasSize, s, s,
                               g.glyphIndex);
-        dirtyBegin = std::min(dirtyBegin, py);
-        dirtyEnd = std::max(dirtyEnd, py + h);
+        // The padding rows too: filtering reads them, and the texture starts out undefined.
+        dirtyBegin = std::min(dirtyBegin, ay);
+        dirtyEnd = std::max(dirtyEnd, ay + h + 2 * kPadding);
         const float inv = 1.0f / static_cast<float>(kAtlasSize);
         g.uv = {static_cast<float>(px) * inv, static_cast<float>(py) * inv,
                 static_cast<float>(px + w) * inv, static_cast<float>(py + h) * inv};
@@ -119,10 +125,12 @@ void GlyphCache::MarkUploaded() {
 
 void GlyphCache::Wipe() {
     glyphs.clear();
-    std::fill(atlas.begin(), atlas.end(), std::uint8_t{0});
+    // Only the shelves used so far hold anything.
+    const int used = std::min(shelfY + shelfHeight, kAtlasSize);
+    std::fill_n(atlas.get(), static_cast<std::size_t>(used) * kAtlasSize, std::uint8_t{0});
     shelfX = shelfY = shelfHeight = 0;
     dirtyBegin = 0;
-    dirtyEnd = kAtlasSize;
+    dirtyEnd = used;
     ++generation;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -50,7 +51,8 @@ public:
 
     // The atlas, one coverage byte per texel, top row first.
     int AtlasSize() const { return kAtlasSize; }
-    const std::vector<std::uint8_t>& AtlasPixels() const { return atlas; }
+    // Pages nothing was baked into stay untouched (and out of the resident set).
+    const std::uint8_t* AtlasPixels() const { return atlas.get(); }
     // Rows [dirtyBegin, dirtyEnd) changed since the last MarkUploaded().
     int DirtyBegin() const { return dirtyBegin; }
     int DirtyEnd() const { return dirtyEnd; }
@@ -65,7 +67,10 @@ private:
 
     std::unique_ptr<Face> faces[2];
     std::unordered_map<std::uint64_t, GlyphInfo> glyphs;
-    std::vector<std::uint8_t> atlas;
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t, Free> atlas;  // calloc'ed: zero pages until written
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
     int dirtyBegin = 0, dirtyEnd = 0;
     std::uint32_t generation = 0;

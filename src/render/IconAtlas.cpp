@@ -1,11 +1,12 @@
-// IconAtlas.cpp: every icon the UI names, painted once into one texture at start-up.
+// IconAtlas.cpp: every icon the UI names, each painted into one texture on its first use.
 //
 // Sections, in file order:
 //   painting helpers       colours, the star outline
 //   the icons by name      one painter per name, grouped:
 //                            shapes, controls and money, food and drink, the rest
-//   the atlas              names in order, the texture built cell by cell, lookups
-//                          (Find says when a name has no icon; the missing mark has a cell)
+//   the atlas              names in order, cells laid out up front and painted on first lookup
+//                          (Find says when a name has no icon; the missing mark has a cell,
+//                          painted at once)
 
 #include "render/IconAtlas.h"
 
@@ -570,34 +571,56 @@ IconAtlas::IconAtlas(int cellSize) : cellSize(std::max(cellSize, 8)) {
     height = rows * this->cellSize;
     pixels.assign(static_cast<std::size_t>(width * height * 4), 0);
 
-    auto place = [&](int index, Painter paint) {
-        IconCanvas canvas(this->cellSize);
-        paint(canvas);
-        const int cx = (index % kColumns) * this->cellSize;
-        const int cy = (index / kColumns) * this->cellSize;
-        for (int y = 0; y < this->cellSize; ++y) {
-            for (int x = 0; x < this->cellSize; ++x) {
-                const glm::vec4 px = glm::clamp(canvas.At(x, y), 0.0f, 1.0f);
-                const std::size_t o = static_cast<std::size_t>(((cy + y) * width + cx + x) * 4);
-                for (int k = 0; k < 4; ++k)
-                    pixels[o + static_cast<std::size_t>(k)] =
-                        static_cast<std::uint8_t>(std::lround(px[k] * 255.0f));
-            }
-        }
+    auto uvOf = [&](int index) {
         // Half a texel in from the cell edge so filtering never reaches the neighbour.
+        const glm::ivec2 o = CellOrigin(index);
         const float w = static_cast<float>(width), h = static_cast<float>(height);
-        return glm::vec4((static_cast<float>(cx) + 0.5f) / w, (static_cast<float>(cy) + 0.5f) / h,
-                         (static_cast<float>(cx + this->cellSize) - 0.5f) / w,
-                         (static_cast<float>(cy + this->cellSize) - 0.5f) / h);
+        return glm::vec4((static_cast<float>(o.x) + 0.5f) / w, (static_cast<float>(o.y) + 0.5f) / h,
+                         (static_cast<float>(o.x + this->cellSize) - 0.5f) / w,
+                         (static_cast<float>(o.y + this->cellSize) - 0.5f) / h);
     };
     int index = 0;
-    for (const Icon& icon : kIcons) cells[icon.name] = place(index++, icon.paint);
-    missingUv = place(index, &Missing);
+    for (const Icon& icon : kIcons) {
+        cells[icon.name] = {index, uvOf(index), false};
+        ++index;
+    }
+    missingUv = uvOf(index);
+    Paint(index);
 }
 
-bool IconAtlas::Find(const std::string& name, glm::vec4& uv) const {
+glm::ivec2 IconAtlas::CellOrigin(int cell) const {
+    return {(cell % kColumns) * cellSize, (cell / kColumns) * cellSize};
+}
+
+void IconAtlas::Paint(int index) {
+    const int iconCount = static_cast<int>(std::size(kIcons));
+    IconCanvas canvas(cellSize);
+    if (index < iconCount) {
+        kIcons[static_cast<std::size_t>(index)].paint(canvas);
+    } else {
+        Missing(canvas);
+    }
+    const glm::ivec2 origin = CellOrigin(index);
+    for (int y = 0; y < cellSize; ++y) {
+        for (int x = 0; x < cellSize; ++x) {
+            const glm::vec4 px = glm::clamp(canvas.At(x, y), 0.0f, 1.0f);
+            const std::size_t o =
+                static_cast<std::size_t>(((origin.y + y) * width + origin.x + x) * 4);
+            for (int k = 0; k < 4; ++k)
+                pixels[o + static_cast<std::size_t>(k)] =
+                    static_cast<std::uint8_t>(std::lround(px[k] * 255.0f));
+        }
+    }
+    dirty.push_back(index);
+}
+
+bool IconAtlas::Find(const std::string& name, glm::vec4& uv) {
     const auto it = cells.find(name);
     if (it == cells.end()) return false;
-    uv = it->second;
+    if (!it->second.painted) {
+        Paint(it->second.index);
+        it->second.painted = true;
+    }
+    uv = it->second.uv;
     return true;
 }

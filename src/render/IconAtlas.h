@@ -1,4 +1,6 @@
-// IconAtlas: every icon the UI can show, painted in code at start-up into one texture.
+// IconAtlas: every icon the UI can show, painted in code into one texture. An icon is painted
+// the first time it is looked up (painting all of them cost a noticeable part of start-up);
+// the renderer uploads the cells that were painted since it last looked (DirtyCells).
 //
 // Two kinds of icon, both tinted by multiplying with the UIDraw colour:
 // - symbols are plain white shapes, so the colour paints them: circle, ring, rounded, check,
@@ -29,18 +31,33 @@ public:
     int Height() const { return height; }
     const std::vector<std::uint8_t>& Pixels() const { return pixels; }  // RGBA8, top row first
 
-    // Texture rectangle (u0, v0, u1, v1) of an icon, v down from the top row. False for names
-    // the atlas does not have.
-    bool Find(const std::string& name, glm::vec4& uv) const;
+    // Texture rectangle (u0, v0, u1, v1) of an icon, v down from the top row, painting it first
+    // if this is its first use. False for names the atlas does not have.
+    bool Find(const std::string& name, glm::vec4& uv);
     // The neutral rounded square drawn in place of an unknown icon.
     glm::vec4 MissingUv() const { return missingUv; }
     static const std::vector<std::string>& Names();
 
+    int CellSize() const { return cellSize; }
+    // Top-left texel of a cell.
+    glm::ivec2 CellOrigin(int cell) const;
+    // Cells painted since the last ClearDirty (the placeholder's is among the first).
+    const std::vector<int>& DirtyCells() const { return dirty; }
+    void ClearDirty() { dirty.clear(); }
+
 private:
+    struct Cell {
+        int index;
+        glm::vec4 uv;
+        bool painted;
+    };
+    void Paint(int index);
+
     int cellSize;
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;
-    std::unordered_map<std::string, glm::vec4> cells;
+    std::unordered_map<std::string, Cell> cells;
     glm::vec4 missingUv{0.0f};
+    std::vector<int> dirty;
 };

@@ -18,7 +18,11 @@
 #endif
 
 Renderer::Renderer() = default;
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
+    if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
+}
 
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string* error) {
     std::string scratch;
@@ -29,15 +33,42 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
         return nullptr;
     }
     std::unique_ptr<Renderer> r(new Renderer());
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    r->glRenderer = name ? name : "unknown";
+    r->quality = ChooseQuality(options.quality, r->glRenderer);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    r->msaaSamples =
+        std::min(options.msaaSamples >= 0 ? options.msaaSamples : r->quality.msaaSamples,
+                 static_cast<int>(maxSamples));
+    if (r->msaaSamples < 2) r->msaaSamples = 0;
     SceneSettings scene;
     scene.shadows = options.shadows;
-    scene.shadowMapSize = options.shadowMapSize;
+    scene.shadowMapSize =
+        options.shadowMapSize > 0 ? options.shadowMapSize : r->quality.shadowMapSize;
+    scene.dynamicShadowMapSize = r->quality.dynamicShadowMapSize;
+    scene.shadowTaps = r->quality.shadowTaps;
+    scene.frontToBack = r->quality.frontToBack;
+    scene.shadowDepth16 = r->quality.shadowDepth16;
     scene.shadowDistance = options.shadowDistance;
     r->scene = SceneRenderer::Create(scene, &err);
     if (!r->scene) return nullptr;
     r->ui = UIRenderer::Create(options.fontDir.empty() ? CARHOP_FONT_DIR : options.fontDir, &err);
     if (!r->ui) return nullptr;
     r->overlay.resize(2);
+    if (r->msaaSamples > 0) {
+        // One resolve now, so that the driver sets up its blitting here and not in the first
+        // frame (software drivers build shaders for it).
+        if (SDL_Window* w = SDL_GL_GetCurrentWindow())
+            SDL_GL_GetDrawableSize(w, &r->drawable.x, &r->drawable.y);
+        if (r->drawable.x > 0 && r->drawable.y > 0 && r->EnsureTarget()) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, r->msaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        r->drawable = glm::ivec2(0);
+    }
     return r;
 }
 
@@ -46,21 +77,24 @@ void Renderer::BuildOverlay(const RenderFrame& frame) {
     UIDraw& text = overlay[1];
     const float width = std::min(static_cast<float>(frame.width) - 16.0f, 330.0f);
     panel.kind = UIDrawKind::Rect;
-    panel.rect = {8.0f, 8.0f, width, 54.0f};
+    panel.rect = {8.0f, 8.0f, width, 74.0f};
     panel.color = {0.05f, 0.05f, 0.08f, 0.62f};
     panel.cornerRadius = 8.0f;
     text.kind = UIDrawKind::Text;
-    text.rect = {16.0f, 12.0f, width - 16.0f, 46.0f};
+    text.rect = {16.0f, 12.0f, width - 16.0f, 66.0f};
     text.color = {1.0f, 1.0f, 1.0f, 1.0f};
     text.fontSize = 15.0f;
     text.align = TextAlign::MiddleLeft;
     text.wrap = false;
     const double mean = stats.MeanMs();
     text.text.clear();
-    fmt::format_to(std::back_inserter(text.text),
-                   "{:.0f} fps  mean {:.2f} ms  p99 {:.2f} ms\n{} draws  {} tris  {} meshes  {} ui",
-                   mean > 0.0 ? 1000.0 / mean : 0.0, mean, stats.P99Ms(), last.drawCalls,
-                   last.triangles, last.meshes, last.uiElements);
+    fmt::format_to(
+        std::back_inserter(text.text),
+        "{:.0f} fps  mean {:.2f} ms  p99 {:.2f} ms\n{} draws  {} tris  {} meshes  {} ui\n"
+        "{:.28}  quality {}{}",
+        mean > 0.0 ? 1000.0 / mean : 0.0, mean, stats.P99Ms(), last.drawCalls, last.triangles,
+        last.meshes, last.uiElements, glRenderer, RenderQualityName(quality.chosen),
+        msaaSamples > 0 ? fmt::format(" {}x", msaaSamples) : std::string());
 }
 
 void Renderer::Draw(const RenderFrame& frame) {
@@ -76,9 +110,46 @@ void Renderer::Draw(const RenderFrame& frame) {
 
     DrawCounters counters;
     if (overlayVisible) BuildOverlay(frame);
-    scene->Draw(frame, drawable, counters);
+    const bool multisampled = msaaSamples > 0 && EnsureTarget();
+    scene->Draw(frame, drawable, counters, multisampled ? msaaFbo : 0);
     ui->Draw(frame.ui, overlayVisible ? &overlay : nullptr, windowSize, drawable, counters);
+    if (multisampled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, drawable.x, drawable.y, 0, 0, drawable.x, drawable.y,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     last = counters;
+}
+
+bool Renderer::EnsureTarget() {
+    if (msaaFbo && targetSize == drawable) return true;
+    if (!msaaFbo) {
+        glGenFramebuffers(1, &msaaFbo);
+        glGenRenderbuffers(1, &msaaColor);
+        glGenRenderbuffers(1, &msaaDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_RGBA8, drawable.x,
+                                     drawable.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_DEPTH_COMPONENT24, drawable.x,
+                                     drawable.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        // Drawing straight into the window still works, just without the smoothing.
+        Log::Warning(fmt::format("no {}x multisampled target; drawing without", msaaSamples));
+        msaaSamples = 0;
+        return false;
+    }
+    targetSize = drawable;
+    return true;
 }
 
 bool Renderer::ReadPixels(ScreenImage& out) {

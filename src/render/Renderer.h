@@ -2,6 +2,8 @@
 // app swaps. Nothing here knows about scenes or the game: a frame is plain data.
 //
 // How a frame is drawn
+//   0. Into a multisampled framebuffer of the renderer's own when the quality asks for MSAA
+//      (so the window itself is created without), resolved into the window at the end.
 //   1. Clear to camera.clearColor.
 //   2. 3D: meshes whose layer bit is in camera.cullingMask, instanced per shape (a handful of
 //      draw calls for hundreds of objects), Lambert + hemisphere ambient + one directional
@@ -33,14 +35,18 @@
 
 #include "engine/core/RenderFrame.h"
 #include "render/FrameStats.h"
+#include "render/RenderQuality.h"
 
 class SceneRenderer;
 class UIRenderer;
 
 struct RendererOptions {
     std::string fontDir;  // empty: the system DejaVu directory
+    // High is the full look; the game passes the player's choice, usually Auto.
+    RenderQuality quality = RenderQuality::High;
     bool shadows = true;
-    int shadowMapSize = 2048;      // texels per side
+    int shadowMapSize = 0;         // texels per side; 0: what the quality picks
+    int msaaSamples = -1;          // -1: what the quality picks; 0: none
     float shadowDistance = 30.0f;  // world units from the camera that get shadows
 };
 
@@ -83,10 +89,16 @@ public:
     void SetStatsOverlay(bool visible) { overlayVisible = visible; }
     bool StatsOverlay() const { return overlayVisible; }
     glm::ivec2 DrawableSize() const { return drawable; }
+    // GL_RENDERER of the context, and what the quality setting turned into on it.
+    const std::string& GLRenderer() const { return glRenderer; }
+    const QualitySettings& Quality() const { return quality; }
+    int MsaaSamples() const { return msaaSamples; }
 
 private:
     Renderer();
     void BuildOverlay(const RenderFrame& frame);
+    // (Re)creates the multisampled target at the drawable size; false when there is none.
+    bool EnsureTarget();
 
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<UIRenderer> ui;
@@ -96,4 +108,9 @@ private:
     std::vector<UIDraw> overlay;
     glm::ivec2 drawable{0};
     std::vector<std::uint8_t> readback;
+    std::string glRenderer;
+    QualitySettings quality;
+    int msaaSamples = 0;
+    unsigned msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    glm::ivec2 targetSize{0};
 };

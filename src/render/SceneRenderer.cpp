@@ -1,14 +1,15 @@
 // SceneRenderer.cpp: draws a RenderFrame's meshes with OpenGL 3.3: one instanced draw per
-// shape and winding, lit, with an optional shadow map.
+// shape and winding, lit, with optional shadow maps (still casters kept, moving ones fresh).
 //
 // Sections, in file order:
-//   shaders                the vertex transform both programs share; the lit and shadow programs
-//   GPU records            shape meshes, per-instance data, batches
-//   setup and teardown     Create: programs, shape buffers, the shadow framebuffer
+//   shaders                the vertex transform both programs share; the lit program (one
+//                          variant per shadow mode) and the shadow program
+//   GPU records            shape meshes, per-instance data, batches, shadow maps
+//   setup and teardown     Create: programs, shape buffers, the shadow framebuffers
 //   drawing batches        instance attributes re-pointed per batch; one pass of batches
-//   the shadow fit         the light's view fitted around the scene
-//   culling and batching   frustum planes; visible meshes sorted into shape buckets
-//   the frame              Draw: shadow pass, then the lit pass, with the counters
+//   the shadow fit         the light's view and each map fitted inside the camera's view
+//   culling and batching   frustum planes; the still casters' key; meshes into shape buckets
+//   the frame              Draw: the shadow passes that are due, then the lit pass
 
 #include "render/SceneRenderer.h"
 
@@ -17,9 +18,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/Log.h"
 #include "render/PrimitiveMesh.h"
 #include "render/ShaderProgram.h"
 
@@ -62,65 +65,108 @@ void Place(out vec3 worldPos, out vec3 worldNormal) {
 }
 )";
 
+// Light-space positions are affine in the world position (the light's projection is
+// orthographic), so they are found per vertex and interpolated; the normal offset travels as a
+// separate term so that back faces can push the other way.
 const char* kLitVertex = R"(
 uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform float uNormalOffset;
+uniform mat4 uDynamicViewProjection;
+uniform float uDynamicOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec3 vStaticAt;
+out vec3 vStaticPush;
+out vec3 vDynamicAt;
+out vec3 vDynamicPush;
 void main() {
     vec3 p, n;
     Place(p, n);
     vWorld = p;
     vNormal = n;
-    vColor = iColor;
+    // Colours are display values; lighting wants them linear, and they are flat per instance.
+    vColor = vec4(pow(max(iColor.rgb, vec3(0.0)), vec3(2.2)), iColor.a);
+    vec3 unitNormal = n / max(length(n), 1e-12);
+    vStaticAt = (uLightViewProjection * vec4(p, 1.0)).xyz;
+    vStaticPush = mat3(uLightViewProjection) * unitNormal * uNormalOffset;
+    vDynamicAt = (uDynamicViewProjection * vec4(p, 1.0)).xyz;
+    vDynamicPush = mat3(uDynamicViewProjection) * unitNormal * uDynamicOffset;
     gl_Position = uViewProjection * vec4(p, 1.0);
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+// Compiled once per shadow mode (SHADOW_MODE bit 0: the still casters' map, bit 1: the moving
+// casters' map) with SHADOW_TAPS fixed: a CPU rasteriser runs both sides of every branch, so a
+// lookup switched off by a uniform would still cost the full price.
+const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+in vec3 vStaticAt;
+in vec3 vStaticPush;
+in vec3 vDynamicAt;
+in vec3 vDynamicPush;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
-uniform int uShadows;
-uniform mat4 uLightViewProjection;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
-uniform float uNormalOffset;
+uniform sampler2DShadow uDynamicMap;
+uniform float uDynamicTexel;
 uniform float uShadowFadeStart;
 uniform float uShadowFadeEnd;
 out vec4 fragColor;
 
-float Shadow(vec3 p, vec3 n) {
-    if (uShadows == 0) return 1.0;
-    // Pushing the lookup out along the normal keeps flat floors free of acne at grazing light.
-    vec4 s = uLightViewProjection * vec4(p + n * uNormalOffset, 1.0);
-    vec3 c = s.xyz / s.w * 0.5 + 0.5;
+#if SHADOW_MODE != 0
+// Pushing the lookup out along the normal keeps flat floors free of acne at grazing light.
+float Lookup(sampler2DShadow map, float texel, vec3 at, vec3 push, float side) {
+    vec3 c = (at + push * side) * 0.5 + 0.5;
     if (c.z >= 1.0 || c.x <= 0.0 || c.y <= 0.0 || c.x >= 1.0 || c.y >= 1.0) return 1.0;
+#if SHADOW_TAPS == 1
+    return texture(map, c);
+#else
     float sum = 0.0;
     for (int y = -1; y <= 1; ++y)
         for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(c.xy + vec2(x, y) * uShadowTexel, c.z));
+            sum += texture(map, vec3(c.xy + vec2(x, y) * texel, c.z));
+    return sum / 9.0;
+#endif
+}
+#endif
+
+float Shadow(vec3 p, float side) {
+#if SHADOW_MODE == 0
+    return 1.0;
+#else
+    float s = 1.0;
+#if (SHADOW_MODE & 1) != 0
+    s = Lookup(uShadowMap, uShadowTexel, vStaticAt, vStaticPush, side);
+#endif
+#if (SHADOW_MODE & 2) != 0
+    s = min(s, Lookup(uDynamicMap, uDynamicTexel, vDynamicAt, vDynamicPush, side));
+#endif
     float fade = smoothstep(uShadowFadeStart, uShadowFadeEnd, distance(p, uCameraPos));
-    return mix(sum / 9.0, 1.0, fade);
+    return mix(s, 1.0, fade);
+#endif
 }
 
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 albedo = pow(max(vColor.rgb, vec3(0.0)), vec3(2.2));
+    float side = gl_FrontFacing ? 1.0 : -1.0;
+    vec3 n = normalize(vNormal) * side;
+    vec3 albedo = vColor.rgb;
     float ndl = dot(n, uToLight);
-    float lit = ndl > 0.0 ? ndl * Shadow(vWorld, n) : 0.0;
+    float lit = ndl > 0.0 ? ndl * Shadow(vWorld, side) : 0.0;
     // Sky from above, a warmer, dimmer bounce from the ground.
     float up = n.y * 0.5 + 0.5;
     vec3 ambient = uAmbient * mix(vec3(0.78, 0.74, 0.7), vec3(1.08, 1.08, 1.12), up);
     vec3 v = normalize(uCameraPos - vWorld);
     vec3 h = normalize(uToLight + v);
     float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.12 * lit;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.06;
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float rim = edge * edge * edge * 0.06;
     vec3 color = albedo * (ambient + uLightColor * lit) + uLightColor * specular + rim * ambient;
     // A soft shoulder instead of a hard clip keeps bright, fully lit tops from flattening.
     color = color / (1.0 + 0.18 * color);
@@ -145,6 +191,11 @@ void main() {}
 std::string Vertex(const char* body) {
     return std::string("#version 330 core\n") + kTransformGlsl + body;
 }
+
+std::string LitFragment(int shadowMode, int taps) {
+    return "#version 330 core\n#define SHADOW_MODE " + std::to_string(shadowMode) +
+           "\n#define SHADOW_TAPS " + std::to_string(taps) + "\n" + kLitFragment;
+}
 }  // namespace
 
 // --- GPU records -------------------------------------------------------------------------
@@ -168,12 +219,67 @@ struct SceneRenderer::Batch {
     int count;
     bool mirrored;
     bool transparent;
-    bool shadowPass;  // which pass the batch belongs to
+    Pass pass;    // which pass the batch belongs to
+    float depth;  // view depth of its nearest instance, for ordering the lit pass
+};
+
+struct SceneRenderer::Candidate {
+    const MeshDraw* mesh;
+    int bucket;
+    bool mirrored;
+    bool castsShadow;
+    bool isStatic;
+    bool transparent;
+    glm::vec3 centre;
+    float radius;
+    float depth;  // along the camera's view direction
+};
+
+struct SceneRenderer::ShadowMap {
+    GLuint fbo = 0;
+    GLuint texture = 0;
+    int size = 0;
+    glm::mat4 viewProjection{1.0f};
+    float texelWorld = 0.0f;
+    bool valid = false;  // holds a usable picture
 };
 
 // --- setup and teardown ------------------------------------------------------------------
 
 SceneRenderer::SceneRenderer() = default;
+
+namespace {
+void DeleteShadowMap(GLuint& fbo, GLuint& texture) {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (texture) glDeleteTextures(1, &texture);
+    fbo = texture = 0;
+}
+
+// Depth texture with hardware comparison, attached to its own framebuffer. False when the
+// driver cannot render to it.
+bool MakeShadowMap(int size, bool depth16, GLuint& fbo, GLuint& texture) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, depth16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, size,
+                 size, 0, GL_DEPTH_COMPONENT, depth16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return ok;
+}
+}  // namespace
 
 SceneRenderer::~SceneRenderer() {
     for (ShapeMesh& m : shapes) {
@@ -182,8 +288,8 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &m.ebo);
     }
     if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
-    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    for (ShadowMap* m : {staticMap.get(), dynamicMap.get()})
+        if (m) DeleteShadowMap(m->fbo, m->texture);
 }
 
 std::unique_ptr<SceneRenderer> SceneRenderer::Create(const SceneSettings& settings,
@@ -191,8 +297,12 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(const SceneSettings& settin
     std::unique_ptr<SceneRenderer> r(new SceneRenderer());
     r->settings = settings;
     r->settings.shadowMapSize = std::clamp(settings.shadowMapSize, 256, 8192);
-    r->litProgram = ShaderProgram::Create("scene", Vertex(kLitVertex), kLitFragment, error);
-    if (!r->litProgram) return nullptr;
+    r->settings.dynamicShadowMapSize = std::clamp(settings.dynamicShadowMapSize, 256, 8192);
+    r->settings.shadowTaps = settings.shadowTaps == 1 ? 1 : 9;
+    // The shadowless variant proves the sources build; the others follow when first needed.
+    r->litPrograms[0] =
+        ShaderProgram::Create("scene", Vertex(kLitVertex), LitFragment(0, 1), error);
+    if (!r->litPrograms[0]) return nullptr;
     r->shadowProgram =
         ShaderProgram::Create("shadow", Vertex(kShadowVertex), kShadowFragment, error);
     if (!r->shadowProgram) return nullptr;
@@ -231,29 +341,16 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(const SceneSettings& settin
     }
     glBindVertexArray(0);
 
+    r->staticMap = std::make_unique<ShadowMap>();
+    r->dynamicMap = std::make_unique<ShadowMap>();
     if (r->settings.shadows) {
-        const int size = r->settings.shadowMapSize;
-        glGenTextures(1, &r->shadowTexture);
-        glBindTexture(GL_TEXTURE_2D, r->shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &r->shadowFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, r->shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r->shadowTexture,
-                               0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
+        r->staticMap->size = r->settings.shadowMapSize;
+        r->dynamicMap->size = r->settings.dynamicShadowMapSize;
         // A driver that cannot render to a depth texture just gets no shadows.
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        const bool d16 = r->settings.shadowDepth16;
+        if (!MakeShadowMap(r->staticMap->size, d16, r->staticMap->fbo, r->staticMap->texture) ||
+            !MakeShadowMap(r->dynamicMap->size, d16, r->dynamicMap->fbo, r->dynamicMap->texture))
             r->settings.shadows = false;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glBindTexture(GL_TEXTURE_2D, 0);
     }
     return r;
 }
@@ -279,14 +376,14 @@ void SceneRenderer::BindInstances(const ShapeMesh& mesh, std::size_t firstInstan
                           at(offsetof(Instance, normal2)));
 }
 
-void SceneRenderer::DrawBatches(const ShaderProgram& program, bool shadowPass,
-                                DrawCounters& counters) {
+void SceneRenderer::DrawBatches(const ShaderProgram& program, Pass pass, DrawCounters& counters) {
     const int roundingLoc = program.Uniform("uRounding");
     glUniform1f(program.Uniform("uRoundShare"), PrimitiveMesh::kRoundedBoxShare);
+    const bool lit = pass == Pass::Lit;
     for (const Batch& b : batches) {
-        if (b.shadowPass != shadowPass) continue;
+        if (b.pass != pass) continue;
         const ShapeMesh& mesh = shapes[static_cast<std::size_t>(b.shape)];
-        if (!shadowPass) {
+        if (lit) {
             if (mesh.twoSided) {
                 glDisable(GL_CULL_FACE);
             } else {
@@ -314,12 +411,12 @@ void SceneRenderer::DrawBatches(const ShaderProgram& program, bool shadowPass,
 
 // --- the shadow fit ----------------------------------------------------------------------
 
-bool SceneRenderer::FitShadow(const RenderFrame& frame, glm::vec3 sceneMin, glm::vec3 sceneMax) {
+bool SceneRenderer::FitLight(const RenderFrame& frame) {
     glm::vec3 dir = frame.lightDirection;
     if (!(glm::dot(dir, dir) > 1e-12f)) return false;
     dir = glm::normalize(dir);
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), dir, up);
+    lightView = glm::lookAt(glm::vec3(0.0f), dir, up);
 
     // The part of the view frustum that gets shadows, in light space.
     const glm::mat4& proj = frame.camera.projection;
@@ -328,37 +425,56 @@ bool SceneRenderer::FitShadow(const RenderFrame& frame, glm::vec3 sceneMin, glm:
     const glm::vec4 clipFar = proj * glm::vec4(0.0f, 0.0f, -far, 1.0f);
     const float zFar =
         std::abs(clipFar.w) > 1e-9f ? glm::clamp(clipFar.z / clipFar.w, -1.0f, 1.0f) : 1.0f;
-    glm::vec3 fMin(1e30f), fMax(-1e30f);
+    viewMin = glm::vec3(1e30f);
+    viewMax = glm::vec3(-1e30f);
     for (int i = 0; i < 8; ++i) {
         const glm::vec4 ndc((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? zFar : -1.0f,
                             1.0f);
         glm::vec4 w = inv * ndc;
         if (std::abs(w.w) < 1e-9f) return false;
         const glm::vec3 l = glm::vec3(lightView * glm::vec4(glm::vec3(w) / w.w, 1.0f));
-        fMin = glm::min(fMin, l);
-        fMax = glm::max(fMax, l);
+        viewMin = glm::min(viewMin, l);
+        viewMax = glm::max(viewMax, l);
     }
-    glm::vec3 sMin(1e30f), sMax(-1e30f);
+    return true;
+}
+
+namespace {
+// Light-space bounds of a world box.
+void LightBounds(const glm::mat4& lightView, glm::vec3 boxMin, glm::vec3 boxMax, glm::vec3& lo,
+                 glm::vec3& hi) {
+    lo = glm::vec3(1e30f);
+    hi = glm::vec3(-1e30f);
     for (int i = 0; i < 8; ++i) {
-        const glm::vec3 p((i & 1) ? sceneMax.x : sceneMin.x, (i & 2) ? sceneMax.y : sceneMin.y,
-                          (i & 4) ? sceneMax.z : sceneMin.z);
+        const glm::vec3 p((i & 1) ? boxMax.x : boxMin.x, (i & 2) ? boxMax.y : boxMin.y,
+                          (i & 4) ? boxMax.z : boxMin.z);
         const glm::vec3 l = glm::vec3(lightView * glm::vec4(p, 1.0f));
-        sMin = glm::min(sMin, l);
-        sMax = glm::max(sMax, l);
+        lo = glm::min(lo, l);
+        hi = glm::max(hi, l);
     }
-    glm::vec2 lo = glm::max(glm::vec2(fMin), glm::vec2(sMin));
-    glm::vec2 hi = glm::min(glm::vec2(fMax), glm::vec2(sMax));
+}
+}  // namespace
+
+bool SceneRenderer::FitMap(ShadowMap& map, glm::vec3 castMin, glm::vec3 castMax, glm::vec3 depthMin,
+                           glm::vec3 depthMax) const {
+    // The map covers where the casters are and the camera looks; its depth range reaches from
+    // the casters to everything that may receive their shadow.
+    glm::vec3 cLo, cHi, dLo, dHi;
+    LightBounds(lightView, castMin, castMax, cLo, cHi);
+    LightBounds(lightView, depthMin, depthMax, dLo, dHi);
+    glm::vec2 lo = glm::max(glm::vec2(viewMin), glm::vec2(cLo));
+    glm::vec2 hi = glm::min(glm::vec2(viewMax), glm::vec2(cHi));
     if (!(hi.x > lo.x && hi.y > lo.y)) return false;
     const glm::vec2 pad = 0.02f * (hi - lo) + glm::vec2(0.05f);
     lo -= pad;
     hi += pad;
-    const float depthPad = 0.05f * (sMax.z - sMin.z) + 0.5f;
+    const float zMin = std::min(cLo.z, dLo.z), zMax = std::max(cHi.z, dHi.z);
+    const float depthPad = 0.05f * (zMax - zMin) + 0.5f;
     const glm::mat4 lightProj =
-        glm::ortho(lo.x, hi.x, lo.y, hi.y, -sMax.z - depthPad, -sMin.z + depthPad);
-    lightViewProjection = lightProj * lightView;
-    shadowTexelWorld =
-        std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(settings.shadowMapSize);
-    return std::isfinite(shadowTexelWorld);
+        glm::ortho(lo.x, hi.x, lo.y, hi.y, -zMax - depthPad, -zMin + depthPad);
+    map.viewProjection = lightProj * lightView;
+    map.texelWorld = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(map.size);
+    return std::isfinite(map.texelWorld);
 }
 
 // --- culling and batching ----------------------------------------------------------------
@@ -377,39 +493,60 @@ void FrustumPlanes(const glm::mat4& m, glm::vec4* planes) {
         planes[i] = len > 0.0f ? raw[i] / len : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
     }
 }
+
+// FNV-1a over raw bytes: a still caster that changes in any way changes the key.
+void Mix(std::uint64_t& h, const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+}
 }  // namespace
 
-struct SceneRenderer::Candidate {
-    const MeshDraw* mesh;
-    int bucket;
-    bool mirrored;
-    bool castsShadow;
-    glm::vec3 centre;
-    float radius;
-};
+std::uint64_t StaticShadowKey(const glm::mat4& lightViewProjection, int mapSize,
+                              const MeshDraw* const* casters, std::size_t count) {
+    std::uint64_t h = 14695981039346656037ull;
+    Mix(h, &lightViewProjection, sizeof(glm::mat4));
+    Mix(h, &mapSize, sizeof(mapSize));
+    for (std::size_t i = 0; i < count; ++i) {
+        const MeshDraw& m = *casters[i];
+        Mix(h, &m.shape, sizeof(m.shape));
+        Mix(h, &m.world, sizeof(glm::mat4));
+    }
+    Mix(h, &count, sizeof(count));
+    return h;
+}
 
-int SceneRenderer::Collect(const glm::vec4* planes, bool shadowPass) {
+int SceneRenderer::Collect(const glm::vec4* planes, Pass pass) {
     auto inside = [&](const Candidate& c) {
-        if (shadowPass && !c.castsShadow) return false;
+        if (pass != Pass::Lit) {
+            if (!c.castsShadow) return false;
+            if (c.isStatic != (pass == Pass::StaticShadow)) return false;
+        }
         for (int i = 0; i < 6; ++i)
             if (glm::dot(glm::vec3(planes[i]), c.centre) + planes[i].w < -c.radius) return false;
         return true;
     };
     bucketCounts.assign(kBucketCount, 0);
+    bucketDepth.assign(kBucketCount, 1e30f);
     int total = 0;
     for (const Candidate& c : candidates) {
         if (!inside(c)) continue;
-        ++bucketCounts[static_cast<std::size_t>(c.bucket)];
+        const auto k = static_cast<std::size_t>(c.bucket);
+        ++bucketCounts[k];
+        bucketDepth[k] = std::min(bucketDepth[k], c.depth);
         ++total;
     }
     std::size_t offset = instances.size();
     for (int k = 0; k < kBucketCount; ++k) {
-        const int count = bucketCounts[static_cast<std::size_t>(k)];
+        const auto ku = static_cast<std::size_t>(k);
+        const int count = bucketCounts[ku];
         if (count > 0) {
             batches.push_back({(k / 2) % kShapeCount, offset, count, (k % 2) == 1,
-                               k >= kShapeCount * 2, shadowPass});
+                               k >= kShapeCount * 2, pass, bucketDepth[ku]});
         }
-        bucketCounts[static_cast<std::size_t>(k)] = static_cast<int>(offset);  // next free slot
+        bucketCounts[ku] = static_cast<int>(offset);  // next free slot
         offset += static_cast<std::size_t>(count);
     }
     instances.resize(offset);
@@ -433,11 +570,44 @@ int SceneRenderer::Collect(const glm::vec4* planes, bool shadowPass) {
 
 // --- the frame ---------------------------------------------------------------------------
 
-void SceneRenderer::Draw(const RenderFrame& frame, glm::ivec2 drawable, DrawCounters& counters) {
+const ShaderProgram& SceneRenderer::LitProgram(int shadowMode) {
+    auto& slot = litPrograms[static_cast<std::size_t>(shadowMode & 3)];
+    if (!slot && !litFailed[static_cast<std::size_t>(shadowMode & 3)]) {
+        std::string error;
+        slot = ShaderProgram::Create("scene", Vertex(kLitVertex),
+                                     LitFragment(shadowMode & 3, settings.shadowTaps), &error);
+        if (!slot) {
+            // Unshadowed beats not drawing at all.
+            Log::Error("scene shader with shadows: " + error);
+            litFailed[static_cast<std::size_t>(shadowMode & 3)] = true;
+        }
+    }
+    return slot ? *slot : *litPrograms[0];
+}
+
+void SceneRenderer::RenderShadow(const ShadowMap& map, Pass pass, DrawCounters& counters) {
+    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+    glViewport(0, 0, map.size, map.size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadowProgram->Use();
+    glUniformMatrix4fv(shadowProgram->Uniform("uLightViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(map.viewProjection));
+    DrawBatches(*shadowProgram, pass, counters);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::Draw(const RenderFrame& frame, glm::ivec2 drawable, DrawCounters& counters,
+                         unsigned targetFramebuffer) {
     // What the culling mask lets through, with the bucket it sorts into: opaque before
     // transparent, then shape, then mirrored (a negative scale flips the winding) or not.
     candidates.clear();
-    glm::vec3 sceneMin(1e30f), sceneMax(-1e30f);
+    staticCasters.clear();
+    glm::vec3 allMin(1e30f), allMax(-1e30f);  // every caster
+    glm::vec3 stillMin(1e30f), stillMax(-1e30f), movingMin(1e30f), movingMax(-1e30f);
+    const glm::vec3 eye = frame.camera.position;
+    const glm::vec3 forward = -glm::vec3(glm::row(frame.camera.view, 2));
     for (const MeshDraw& m : frame.meshes) {
         const int shape = static_cast<int>(m.shape);
         if (shape < 1 || shape > kShapeCount) continue;
@@ -450,27 +620,68 @@ void SceneRenderer::Draw(const RenderFrame& frame, glm::ivec2 drawable, DrawCoun
         const glm::vec3 centre(m.world[3]);
         const glm::vec3 extent = 0.5f * (glm::abs(c0) + glm::abs(c1) + glm::abs(c2));
         const bool casts = m.color.a >= 0.5f;
+        const float radius = glm::length(extent);
         candidates.push_back({&m, (transparent * kShapeCount + shape - 1) * 2 + (mirrored ? 1 : 0),
-                              mirrored, casts, centre, glm::length(extent)});
+                              mirrored, casts, m.isStatic, transparent == 1, centre, radius,
+                              glm::dot(centre - eye, forward) - radius});
         if (casts) {
-            sceneMin = glm::min(sceneMin, centre - extent);
-            sceneMax = glm::max(sceneMax, centre + extent);
+            allMin = glm::min(allMin, centre - extent);
+            allMax = glm::max(allMax, centre + extent);
+            glm::vec3& lo = m.isStatic ? stillMin : movingMin;
+            glm::vec3& hi = m.isStatic ? stillMax : movingMax;
+            lo = glm::min(lo, centre - extent);
+            hi = glm::max(hi, centre + extent);
+            if (m.isStatic) staticCasters.push_back(&m);
         }
     }
-
     instances.clear();
     batches.clear();
     glm::vec4 planes[6];
-    shadowValid =
-        settings.shadows && sceneMax.x >= sceneMin.x && FitShadow(frame, sceneMin, sceneMax);
-    if (shadowValid) {
-        FrustumPlanes(lightViewProjection, planes);
-        shadowValid = Collect(planes, true) > 0;
+    const bool lightFits = settings.shadows && allMax.x >= allMin.x && FitLight(frame);
+
+    // Still casters: drawn into their map only when the light, the view's fit or a caster
+    // changed since the map was drawn.
+    bool drawStatic = false;
+    staticMap->valid = staticMap->valid && lightFits && stillMax.x >= stillMin.x;
+    if (lightFits && stillMax.x >= stillMin.x) {
+        ShadowMap fitted = *staticMap;
+        // Fitted to still things only: a car driving in must not move this map.
+        if (FitMap(fitted, stillMin, stillMax, stillMin, stillMax)) {
+            const std::uint64_t key = StaticShadowKey(fitted.viewProjection, fitted.size,
+                                                      staticCasters.data(), staticCasters.size());
+            if (!staticMap->valid || key != staticKey) {
+                *staticMap = fitted;
+                FrustumPlanes(staticMap->viewProjection, planes);
+                staticMap->valid = Collect(planes, Pass::StaticShadow) > 0;
+                drawStatic = staticMap->valid;
+                staticKey = key;
+            }
+        } else {
+            staticMap->valid = false;
+        }
+    }
+    // Moving casters: a small map fitted around them, drawn every frame.
+    dynamicMap->valid = false;
+    if (lightFits && movingMax.x >= movingMin.x &&
+        FitMap(*dynamicMap, movingMin, movingMax, allMin, allMax)) {
+        FrustumPlanes(dynamicMap->viewProjection, planes);
+        dynamicMap->valid = Collect(planes, Pass::DynamicShadow) > 0;
     }
     const glm::mat4 viewProjection = frame.camera.projection * frame.camera.view;
     FrustumPlanes(viewProjection, planes);
-    const int total = Collect(planes, false);
+    const std::size_t firstLit = batches.size();
+    const int total = Collect(planes, Pass::Lit);
     counters.meshes += total;
+    // Opaque batches nearest first so hidden pixels fail the depth test before they are
+    // shaded; blended ones stay last, in order. Instances inside a batch keep the scene's order:
+    // coplanar faces that overlap (a roof slab on its box) settle their tie by drawing order,
+    // and sorting those would flip which one shows.
+    if (settings.frontToBack)
+        std::sort(batches.begin() + static_cast<std::ptrdiff_t>(firstLit), batches.end(),
+                  [](const Batch& a, const Batch& b) {
+                      if (a.transparent != b.transparent) return b.transparent;
+                      return a.transparent ? a.first < b.first : a.depth < b.depth;
+                  });
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const std::size_t bytes = instances.size() * sizeof(Instance);
@@ -484,19 +695,12 @@ void SceneRenderer::Draw(const RenderFrame& frame, glm::ivec2 drawable, DrawCoun
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    if (shadowValid) {
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, settings.shadowMapSize, settings.shadowMapSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        shadowProgram->Use();
-        glUniformMatrix4fv(shadowProgram->Uniform("uLightViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(lightViewProjection));
-        DrawBatches(*shadowProgram, true, counters);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (drawStatic) {
+        RenderShadow(*staticMap, Pass::StaticShadow, counters);
+        ++counters.shadowMapsDrawn;
     }
+    if (dynamicMap->valid) RenderShadow(*dynamicMap, Pass::DynamicShadow, counters);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
 
     glViewport(0, 0, drawable.x, drawable.y);
     const glm::vec4 clear = glm::clamp(frame.camera.clearColor, 0.0f, 1.0f);
@@ -507,7 +711,8 @@ void SceneRenderer::Draw(const RenderFrame& frame, glm::ivec2 drawable, DrawCoun
         return;
     }
 
-    const ShaderProgram& p = *litProgram;
+    const bool useStatic = staticMap->valid, useDynamic = dynamicMap->valid;
+    const ShaderProgram& p = LitProgram((useStatic ? 1 : 0) | (useDynamic ? 2 : 0));
     p.Use();
     glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     glm::vec3 toLight = -frame.lightDirection;
@@ -516,18 +721,27 @@ void SceneRenderer::Draw(const RenderFrame& frame, glm::ivec2 drawable, DrawCoun
     glUniform3fv(p.Uniform("uLightColor"), 1, glm::value_ptr(frame.lightColor));
     glUniform3fv(p.Uniform("uAmbient"), 1, glm::value_ptr(frame.ambient));
     glUniform3fv(p.Uniform("uCameraPos"), 1, glm::value_ptr(frame.camera.position));
-    glUniform1i(p.Uniform("uShadows"), shadowValid ? 1 : 0);
     glUniformMatrix4fv(p.Uniform("uLightViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(lightViewProjection));
+                       glm::value_ptr(staticMap->viewProjection));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, useStatic ? staticMap->texture : 0);
     glUniform1i(p.Uniform("uShadowMap"), 0);
-    glUniform1f(p.Uniform("uShadowTexel"), 1.0f / static_cast<float>(settings.shadowMapSize));
-    glUniform1f(p.Uniform("uNormalOffset"), 1.5f * shadowTexelWorld);
+    glUniform1f(p.Uniform("uShadowTexel"), 1.0f / static_cast<float>(std::max(staticMap->size, 1)));
+    glUniform1f(p.Uniform("uNormalOffset"), 1.5f * staticMap->texelWorld);
+    glUniformMatrix4fv(p.Uniform("uDynamicViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(dynamicMap->viewProjection));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, useDynamic ? dynamicMap->texture : 0);
+    glUniform1i(p.Uniform("uDynamicMap"), 1);
+    glUniform1f(p.Uniform("uDynamicTexel"),
+                1.0f / static_cast<float>(std::max(dynamicMap->size, 1)));
+    glUniform1f(p.Uniform("uDynamicOffset"), 1.5f * dynamicMap->texelWorld);
     const float fadeEnd = std::min(frame.camera.farClip, settings.shadowDistance);
     glUniform1f(p.Uniform("uShadowFadeStart"), 0.85f * fadeEnd);
     glUniform1f(p.Uniform("uShadowFadeEnd"), fadeEnd);
-    DrawBatches(p, false, counters);
+    DrawBatches(p, Pass::Lit, counters);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_DEPTH_TEST);
 }

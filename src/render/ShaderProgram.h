@@ -1,4 +1,9 @@
-// ShaderProgram: one linked GLSL 3.30 program, with uniform locations looked up once.
+// ShaderProgram: one linked GLSL 3.30 program.
+//
+// With a cache directory set (SetBinaryCacheDir), a program linked once is saved as the
+// driver's own binary and loaded from there on later runs, skipping compilation. Drivers that
+// offer no binary format, a binary from another driver version, or an unreadable or damaged
+// file all fall back to compiling from source; the cache is only ever a shortcut.
 #pragma once
 
 #include <memory>
@@ -16,8 +21,16 @@ public:
     unsigned Id() const { return program; }
     int Uniform(const char* name) const;
     void Use() const;
+    // True when this program came from the binary cache rather than from source.
+    bool FromCache() const { return fromCache; }
+
+    // Empty (the default) turns the cache off.
+    static void SetBinaryCacheDir(std::string dir);
+    // $XDG_CACHE_HOME/carhop/shaders, else ~/.cache/carhop/shaders; empty without either.
+    static std::string DefaultCacheDir();
 
 private:
     ShaderProgram() = default;
     unsigned program = 0;
+    bool fromCache = false;
 };

@@ -42,7 +42,10 @@ void main() {
 
 // Distances are in window pixels; uPixelScale turns them into framebuffer pixels so the
 // antialiased edge is one real pixel wide on any screen.
-const char* kFragment = R"(#version 330 core
+// Built once per UI_KIND (see Kind): a CPU rasteriser runs every branch of a shader for every
+// pixel, so plain rects must not pay for the radial fill's trigonometry nor texts for the
+// rounded-box distance.
+const char* kFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
@@ -95,20 +98,33 @@ float FillCoverage(vec2 p, vec2 halfSize) {
 }
 
 void main() {
-    int mode = int(vRect.w + 0.5);
     vec4 tint = vec4(vColor.rgb * vColor.a, vColor.a);
-    if (mode == 2) {
-        fragColor = tint * texture(uGlyphs, vUv).r;
-        return;
-    }
+#if UI_KIND == 0
+    fragColor = tint * texture(uGlyphs, vUv).r;
+#else
     vec2 halfSize = vRect.xy;
     float radius = min(vRect.z, min(halfSize.x, halfSize.y));
-    float edge = clamp(0.5 - BoxDistance(vLocal, halfSize, radius) * uPixelScale, 0.0, 1.0);
-    float coverage = edge * FillCoverage(vLocal, halfSize);
+    float coverage = clamp(0.5 - BoxDistance(vLocal, halfSize, radius) * uPixelScale, 0.0, 1.0);
+#if UI_KIND == 3
+    coverage *= FillCoverage(vLocal, halfSize);
+    int mode = int(vRect.w + 0.5);
     vec4 base = mode == 1 ? texture(uIcons, vUv) : vec4(1.0);
+#elif UI_KIND == 2
+    vec4 base = texture(uIcons, vUv);
+#else
+    vec4 base = vec4(1.0);
+#endif
     fragColor = base * tint * coverage;
+#endif
 }
 )";
+
+// Which fragment shader variant a quad needs; quads in a row with the same one share a call.
+enum Kind { kTextKind = 0, kSolidKind = 1, kIconKind = 2, kFilledKind = 3, kKindCount = 4 };
+
+std::string Fragment(int kind) {
+    return "#version 330 core\n#define UI_KIND " + std::to_string(kind) + "\n" + kFragment;
+}
 
 bool SameClip(glm::vec4 a, glm::vec4 b) {
     if (a.z < 0.0f && b.z < 0.0f) return true;
@@ -129,6 +145,7 @@ struct UIRenderer::Batch {
     glm::vec4 clip;  // width < 0: none
     std::size_t firstQuad;
     std::size_t quadCount;
+    int kind;
 };
 
 UIRenderer::UIRenderer() = default;
@@ -145,16 +162,42 @@ std::unique_ptr<UIRenderer> UIRenderer::Create(const std::string& fontDir, std::
     std::unique_ptr<UIRenderer> r(new UIRenderer());
     r->glyphs = GlyphCache::Load(fontDir, error);
     if (!r->glyphs) return nullptr;
-    r->program = ShaderProgram::Create("ui", kVertex, kFragment, error);
-    if (!r->program) return nullptr;
+    for (int k = 0; k < kKindCount; ++k) {
+        r->programs[static_cast<std::size_t>(k)] =
+            ShaderProgram::Create("ui", kVertex, Fragment(k), error);
+        if (!r->programs[static_cast<std::size_t>(k)]) return nullptr;
+    }
     r->icons = std::make_unique<IconAtlas>();
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glGenTextures(1, &r->iconTexture);
     glBindTexture(GL_TEXTURE_2D, r->iconTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r->icons->Width(), r->icons->Height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, r->icons->Pixels().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Mip levels stop where a cell is one texel, so each cell's chain is its own; the cells are
+    // filled in as icons are first used (UploadIcons). Filtering at a cell's edge reads a
+    // little of its neighbour, so every level starts out clear, cleared by the driver rather
+    // than uploaded from a buffer of zeros.
+    {
+        int levels = 0;
+        for (int c = r->icons->CellSize(); c > 1; c /= 2) ++levels;
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        for (int level = 0; level <= levels; ++level) {
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, std::max(r->icons->Width() >> level, 1),
+                         std::max(r->icons->Height() >> level, 1), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   r->iconTexture, level);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
+        r->iconLevels = levels;
+    }
+    r->UploadIcons();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -163,9 +206,8 @@ std::unique_ptr<UIRenderer> UIRenderer::Create(const std::string& fontDir, std::
     const int size = r->glyphs->AtlasSize();
     glGenTextures(1, &r->glyphTexture);
     glBindTexture(GL_TEXTURE_2D, r->glyphTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 r->glyphs->AtlasPixels().data());
-    r->glyphs->MarkUploaded();
+    // Rows are filled in as glyphs are baked (UploadGlyphs); no other texel is ever sampled.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     r->uploadedGeneration = r->glyphs->Generation();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -196,17 +238,25 @@ std::unique_ptr<UIRenderer> UIRenderer::Create(const std::string& fontDir, std::
 }
 
 void UIRenderer::AddQuad(glm::vec4 rect, glm::vec4 uv, const UIDraw& e, int mode, glm::vec4 clip) {
-    if (batches.empty() || !SameClip(batches.back().clip, clip))
-        batches.push_back({clip, vertices.size() / 4, 0});
-    ++batches.back().quadCount;
-
-    const glm::vec2 half(0.5f * rect.z, 0.5f * rect.w);
-    const glm::vec4 info(half, std::max(e.cornerRadius, 0.0f), static_cast<float>(mode));
+    // Outside the window nothing of it can show.
+    if (rect.x >= viewSize.x || rect.y >= viewSize.y || rect.x + rect.z <= 0.0f ||
+        rect.y + rect.w <= 0.0f)
+        return;
     glm::vec4 fill(0.0f, 1.0f, 0.0f, 1.0f);
+    int kind = kTextKind;
     if (mode != kText) {
         fill = {static_cast<float>(e.fill), std::isfinite(e.fillAmount) ? e.fillAmount : 1.0f,
                 static_cast<float>(e.fillOrigin), e.fillClockwise ? 1.0f : 0.0f};
+        const bool partFilled = e.fill != FillMethod::None && fill.y < 1.0f;
+        kind = partFilled ? kFilledKind : mode == kIcon ? kIconKind : kSolidKind;
     }
+    if (batches.empty() || !SameClip(batches.back().clip, clip) || batches.back().kind != kind)
+        batches.push_back({clip, vertices.size() / 4, 0, kind});
+    ++batches.back().quadCount;
+    ++quadsAdded;
+
+    const glm::vec2 half(0.5f * rect.z, 0.5f * rect.w);
+    const glm::vec4 info(half, std::max(e.cornerRadius, 0.0f), static_cast<float>(mode));
     const glm::vec4 color = glm::clamp(e.color, 0.0f, 1.0f);
     for (int k = 0; k < 4; ++k) {
         const float fx = static_cast<float>(k & 1), fy = static_cast<float>(k >> 1);
@@ -244,24 +294,77 @@ void UIRenderer::AddElement(const UIDraw& e, float pixelScale, DrawCounters& cou
                         fmt::format("ui: no icon named '{}', drawing a plain square", e.icon));
             }
         }
+        const std::size_t before = quadsAdded;
         AddQuad(e.rect, uv, e, mode, clip);
-        ++counters.uiElements;
+        if (quadsAdded > before) ++counters.uiElements;
         return;
     }
     if (e.text.empty()) return;
+    if (e.rect.x >= viewSize.x || e.rect.y >= viewSize.y || e.rect.x + e.rect.z <= 0.0f ||
+        e.rect.y + e.rect.w <= 0.0f) {
+        // Unwrapped text may spill out of its rect, so only a rect far outside is skipped
+        // before laying it out; the glyphs are culled one by one below.
+        if (e.wrap || e.rect.y >= viewSize.y || e.rect.y + e.rect.w <= 0.0f) return;
+    }
     glyphQuads.clear();
     layout.Layout(*glyphs, e, pixelScale, glyphQuads);
+    const std::size_t before = quadsAdded;
     for (const GlyphQuad& q : glyphQuads) AddQuad(q.rect, q.uv, e, kText, clip);
-    ++counters.uiElements;
+    if (quadsAdded > before) ++counters.uiElements;
 }
 
 void UIRenderer::Build(const std::vector<UIDraw>& ui, const std::vector<UIDraw>* overlay,
                        float pixelScale, DrawCounters& counters) {
     vertices.clear();
     batches.clear();
+    quadsAdded = 0;
     for (const UIDraw& e : ui) AddElement(e, pixelScale, counters);
     if (overlay)
         for (const UIDraw& e : *overlay) AddElement(e, pixelScale, counters);
+}
+
+void UIRenderer::UploadIcons() {
+    if (icons->DirtyCells().empty()) return;
+    const int cell = icons->CellSize();
+    const int width = icons->Width();
+    const std::uint8_t* atlas = icons->Pixels().data();
+    glBindTexture(GL_TEXTURE_2D, iconTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int index : icons->DirtyCells()) {
+        const glm::ivec2 o = icons->CellOrigin(index);
+        // Each smaller level averages 2x2 texels of the one above (premultiplied, so edges keep
+        // their colour), the box filter glGenerateMipmap would use but only over this cell.
+        const std::size_t cellBytes = static_cast<std::size_t>(cell) * cell * 4;
+        mipFrom.resize(cellBytes);
+        for (int y = 0; y < cell; ++y)
+            std::copy_n(atlas + ((static_cast<std::size_t>(o.y + y)) * width + o.x) * 4,
+                        static_cast<std::size_t>(cell) * 4,
+                        mipFrom.begin() + static_cast<std::ptrdiff_t>(y) * cell * 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, o.x, o.y, cell, cell, GL_RGBA, GL_UNSIGNED_BYTE,
+                        mipFrom.data());
+        int size = cell;
+        for (int level = 1; level <= iconLevels; ++level) {
+            const int half = size / 2;
+            mipTo.resize(static_cast<std::size_t>(half) * half * 4);
+            for (int y = 0; y < half; ++y)
+                for (int x = 0; x < half; ++x)
+                    for (int c = 0; c < 4; ++c) {
+                        auto at = [&](int sx, int sy) {
+                            return static_cast<int>(
+                                mipFrom[(static_cast<std::size_t>(sy) * size + sx) * 4 + c]);
+                        };
+                        const int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) +
+                                        at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
+                        mipTo[(static_cast<std::size_t>(y) * half + x) * 4 + c] =
+                            static_cast<std::uint8_t>((sum + 2) / 4);
+                    }
+            glTexSubImage2D(GL_TEXTURE_2D, level, o.x >> level, o.y >> level, half, half, GL_RGBA,
+                            GL_UNSIGNED_BYTE, mipTo.data());
+            std::swap(mipFrom, mipTo);
+            size = half;
+        }
+    }
+    icons->ClearDirty();
 }
 
 void UIRenderer::UploadGlyphs() {
@@ -271,9 +374,9 @@ void UIRenderer::UploadGlyphs() {
     const int rows = glyphs->DirtyEnd() - begin;
     glBindTexture(GL_TEXTURE_2D, glyphTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, begin, size, rows, GL_RED, GL_UNSIGNED_BYTE,
-                    glyphs->AtlasPixels().data() +
-                        static_cast<std::size_t>(begin) * static_cast<std::size_t>(size));
+    glTexSubImage2D(
+        GL_TEXTURE_2D, 0, 0, begin, size, rows, GL_RED, GL_UNSIGNED_BYTE,
+        glyphs->AtlasPixels() + static_cast<std::size_t>(begin) * static_cast<std::size_t>(size));
     glyphs->MarkUploaded();
     uploadedGeneration = glyphs->Generation();
 }
@@ -288,6 +391,7 @@ void UIRenderer::Draw(const std::vector<UIDraw>& ui, const std::vector<UIDraw>* 
     // glyphs that are gone; building once more re-bakes them into the fresh atlas.
     const std::uint32_t generation = glyphs->Generation();
     const DrawCounters before = counters;
+    viewSize = windowSize;
     Build(ui, overlay, pixelScale, counters);
     if (glyphs->Generation() != generation) {
         counters = before;
@@ -295,6 +399,7 @@ void UIRenderer::Draw(const std::vector<UIDraw>& ui, const std::vector<UIDraw>* 
     }
     if (vertices.empty()) return;
     UploadGlyphs();
+    UploadIcons();
 
     const std::size_t quads = vertices.size() / 4;
     glBindVertexArray(vao);
@@ -324,18 +429,27 @@ void UIRenderer::Draw(const std::vector<UIDraw>& ui, const std::vector<UIDraw>* 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // everything is premultiplied
-    program->Use();
     const glm::mat4 projection = glm::ortho(0.0f, windowSize.x, windowSize.y, 0.0f);
-    glUniformMatrix4fv(program->Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
-    glUniform1f(program->Uniform("uPixelScale"), pixelScale);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, iconTexture);
-    glUniform1i(program->Uniform("uIcons"), 0);
+    for (const auto& program : programs) {
+        program->Use();
+        glUniformMatrix4fv(program->Uniform("uProjection"), 1, GL_FALSE,
+                           glm::value_ptr(projection));
+        glUniform1f(program->Uniform("uPixelScale"), pixelScale);
+        glUniform1i(program->Uniform("uIcons"), 0);
+        glUniform1i(program->Uniform("uGlyphs"), 1);
+    }
+    // Each variant samples only what it needs, so an unused unit stays unbound for it.
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, glyphTexture);
-    glUniform1i(program->Uniform("uGlyphs"), 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, iconTexture);
 
+    int current = -1;
     for (const Batch& b : batches) {
+        if (b.kind != current) {
+            programs[static_cast<std::size_t>(b.kind)]->Use();
+            current = b.kind;
+        }
         if (b.clip.z < 0.0f) {
             glDisable(GL_SCISSOR_TEST);
         } else {

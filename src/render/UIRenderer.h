@@ -1,9 +1,12 @@
 // UIRenderer: the 2D pass over the scene. Every rect, icon and glyph becomes a quad in one
-// vertex buffer; a single shader does solid and rounded rects (antialiased signed-distance
-// edge), the three fill methods, icon tinting and text coverage, so the whole UI is one draw
-// call per run of elements sharing a clip rectangle (clips are scissor rects).
+// vertex buffer; one shader source does solid and rounded rects (antialiased signed-distance
+// edge), the three fill methods, icon tinting and text coverage, built in four variants (text,
+// plain rect, icon, part-filled rect) so that each pixel only pays for what it shows. The UI
+// is one draw call per run of quads sharing a clip rectangle (a scissor rect) and a variant;
+// quads wholly outside the window are dropped.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -33,7 +36,7 @@ public:
               glm::vec2 windowSize, glm::ivec2 drawable, DrawCounters& counters);
 
     GlyphCache& Glyphs() { return *glyphs; }
-    const IconAtlas& Icons() const { return *icons; }
+    IconAtlas& Icons() { return *icons; }
 
 private:
     struct Vertex;
@@ -44,8 +47,9 @@ private:
     void AddElement(const UIDraw& e, float pixelScale, DrawCounters& counters);
     void AddQuad(glm::vec4 rect, glm::vec4 uv, const UIDraw& e, int mode, glm::vec4 clip);
     void UploadGlyphs();
+    void UploadIcons();  // cells painted since the last upload, with their mip chains
 
-    std::unique_ptr<ShaderProgram> program;
+    std::array<std::unique_ptr<ShaderProgram>, 4> programs;  // by quad kind
     std::unique_ptr<GlyphCache> glyphs;
     std::unique_ptr<IconAtlas> icons;
     TextLayout layout;
@@ -58,4 +62,8 @@ private:
     std::size_t quadCapacity = 0;
     unsigned iconTexture = 0, glyphTexture = 0;
     std::uint32_t uploadedGeneration = 0;
+    glm::vec2 viewSize{0.0f};  // window pixels of the frame being built
+    std::size_t quadsAdded = 0;
+    int iconLevels = 0;
+    std::vector<std::uint8_t> mipFrom, mipTo;  // scratch for UploadIcons
 };

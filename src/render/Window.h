@@ -24,7 +24,9 @@ struct WindowOptions {
     bool resizable = true;
     bool hidden = false;  // no visible window (tests, screenshots)
     bool vsync = true;
-    int msaaSamples = 4;  // 0 for none; falls back to none when unsupported
+    // 0 for none; falls back to none when unsupported. The Renderer multisamples into its own
+    // target when its quality asks for it, so the game opens its window without.
+    int msaaSamples = 0;
 };
 
 struct WindowEvent {

@@ -41,6 +41,8 @@ done <<'TABLE'
 --window 10x10|--window;'10x10'
 --window 540|--window;'540'
 --window x960|--window;'x960'
+--quality medium|--quality;'medium';auto, low or high
+--quality|--quality;got the option --data-dir
 --bogus|unknown option;'--bogus';--help
 stray|unexpected argument;'stray'
 TABLE

@@ -89,6 +89,36 @@ TEST_F(IconAtlasTest, UnknownNamesAreNotFoundAndThePlaceholderIsGrey) {
     EXPECT_GT(grey, 64 * 64 / 2);
 }
 
+TEST(IconAtlasPainting, IconsArePaintedOnFirstUseAndReportedForUploadOnce) {
+    IconAtlas atlas(32);
+    ASSERT_EQ(atlas.DirtyCells().size(), 1u) << "only the placeholder up front";
+    atlas.ClearDirty();
+    auto alphaSum = [&](const glm::vec4& uv) {
+        const glm::ivec2 o(static_cast<int>(uv.x * static_cast<float>(atlas.Width())),
+                           static_cast<int>(uv.y * static_cast<float>(atlas.Height())));
+        int sum = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                sum += atlas.Pixels()[static_cast<std::size_t>(
+                    ((o.y + y) * atlas.Width() + o.x + x) * 4 + 3)];
+        return sum;
+    };
+    glm::vec4 coin, star;
+    ASSERT_TRUE(atlas.Find("coin", coin));
+    ASSERT_EQ(atlas.DirtyCells().size(), 1u);
+    EXPECT_EQ(atlas.CellOrigin(atlas.DirtyCells()[0]),
+              glm::ivec2(static_cast<int>(coin.x * static_cast<float>(atlas.Width())),
+                         static_cast<int>(coin.y * static_cast<float>(atlas.Height()))));
+    EXPECT_GT(alphaSum(coin), 0);
+    atlas.ClearDirty();
+    ASSERT_TRUE(atlas.Find("coin", coin));
+    EXPECT_TRUE(atlas.DirtyCells().empty()) << "painted once, not every lookup";
+    EXPECT_FALSE(atlas.Find("no_such_icon", star));
+    EXPECT_TRUE(atlas.DirtyCells().empty());
+    ASSERT_TRUE(atlas.Find("star", star));
+    EXPECT_EQ(atlas.DirtyCells().size(), 1u);
+}
+
 TEST_F(IconAtlasTest, PixelsArePremultiplied) {
     for (std::size_t i = 0; i < atlas->Pixels().size(); i += 4)
         for (int c = 0; c < 3; ++c)

@@ -194,6 +194,73 @@ TEST_F(RenderTest, OffscreenMeshesAreSkippedButStillCastShadowsIntoView) {
     EXPECT_LT(Luma(shadowed), 0.8f * Luma(lit)) << PrintRgb(shadowed) << " vs " << PrintRgb(lit);
 }
 
+TEST_F(RenderTest, StillShadowsAreDrawnOnceAndRedrawnOnlyWhenTheirCauseChanges) {
+    MeshDraw ground = Box({0, 0, 0}, {20, 1, 20}, {0.9f, 0.9f, 0.85f, 1});
+    ground.shape = MeshShape::Plane;
+    ground.isStatic = true;
+    MeshDraw box = Box({0, 1.0f, 0}, glm::vec3(1.0f), {0.9f, 0.2f, 0.2f, 1});
+    box.isStatic = true;
+    frame.meshes = {ground, box};
+    frame.lightDirection = glm::normalize(glm::vec3(1.0f, -1.0f, 0.0f));
+    frame.camera.view = glm::lookAt(glm::vec3(0, 6, 6), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+    frame.camera.position = {0, 6, 6};
+    auto groundLuma = [&](const ScreenImage& img, float x, float z) {
+        const glm::vec4 c = frame.camera.projection * frame.camera.view * glm::vec4(x, 0, z, 1);
+        return Luma(Pixel(img, static_cast<int>((c.x / c.w * 0.5f + 0.5f) * kSize),
+                          static_cast<int>((0.5f - c.y / c.w * 0.5f) * kSize)));
+    };
+    auto redrawn = [&] {
+        Render();
+        return renderer->LastFrame().shadowMapsDrawn;
+    };
+    redrawn();  // whatever an earlier test left in the map
+    EXPECT_EQ(redrawn(), 0) << "nothing changed";
+    ScreenImage img = Render();
+    EXPECT_EQ(renderer->LastFrame().shadowMapsDrawn, 0);
+    EXPECT_LT(groundLuma(img, 1.3f, 0), 0.8f * groundLuma(img, -1.6f, 0))
+        << "the kept map still shadows the ground";
+
+    // A moving box elsewhere casts from its own map and leaves the still one alone.
+    MeshDraw car = Box({-2.0f, 0.6f, 1.5f}, glm::vec3(0.8f), {0.2f, 0.3f, 0.9f, 1});
+    frame.meshes.push_back(car);
+    for (int i = 0; i < 3; ++i) {
+        frame.meshes[2].world = glm::translate(frame.meshes[2].world, glm::vec3(0.05f, 0, 0));
+        EXPECT_EQ(redrawn(), 0) << "moving frame " << i;
+    }
+    img = Render();
+    const float carX = frame.meshes[2].world[3].x;
+    EXPECT_LT(groundLuma(img, carX + 0.9f, 1.5f), 0.8f * groundLuma(img, carX - 1.0f, 1.5f))
+        << "the moving box's shadow";
+    frame.meshes.pop_back();
+    EXPECT_EQ(redrawn(), 0) << "a moving caster leaving";
+
+    struct Change {
+        const char* what;
+        void (*apply)(RenderFrame&);
+    };
+    const Change changes[] = {
+        {"a still caster moved",
+         [](RenderFrame& f) {
+             f.meshes[1].world = glm::translate(f.meshes[1].world, {0.1f, 0, 0});
+         }},
+        {"the light turned",
+         [](RenderFrame& f) { f.lightDirection = glm::normalize(glm::vec3(1, -1.2f, 0.1f)); }},
+        {"the camera moved, and the map's fit with it",
+         [](RenderFrame& f) {
+             f.camera.position = {0.5f, 6, 6};
+             f.camera.view = glm::lookAt(f.camera.position, glm::vec3(0), glm::vec3(0, 1, 0));
+         }},
+        {"a still caster turned see-through", [](RenderFrame& f) { f.meshes[1].color.a = 0.3f; }},
+        {"a still caster came back", [](RenderFrame& f) { f.meshes[1].color.a = 1.0f; }},
+        {"a still caster was removed", [](RenderFrame& f) { f.meshes.pop_back(); }},
+    };
+    for (const Change& c : changes) {
+        c.apply(frame);
+        EXPECT_EQ(redrawn(), 1) << c.what;
+        EXPECT_EQ(redrawn(), 0) << c.what << ", then nothing more";
+    }
+}
+
 TEST_F(RenderTest, HorizontalAndVerticalFillCoverTheirShareFromTheOrigin) {
     struct Case {
         FillMethod method;
@@ -357,6 +424,38 @@ TEST_F(RenderTest, ScreenshotIsAnUprightPng) {
     EXPECT_TRUE(RedDominant(topLeft)) << PrintRgb(topLeft);
     EXPECT_TRUE(Near(bottomRight, kSky)) << PrintRgb(bottomRight);
     EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent-dir/shot.png"));
+}
+
+TEST_F(RenderTest, UIWhollyOutsideTheWindowIsNotDrawn) {
+    const float k = static_cast<float>(kSize);
+    const glm::vec4 red{0.9f, 0.1f, 0.1f, 1};
+    frame.ui = {
+        Rect({-60, 20, 50, 50}, red),     // left of the window
+        Rect({k + 1, 20, 50, 50}, red),   // right of it
+        Rect({20, -80, 50, 50}, red),     // above
+        Rect({20, k, 50, 50}, red),       // just below
+        Rect({-25, -25, 50, 50}, red),    // a corner pokes in: drawn
+        Rect({k - 10, 90, 50, 20}, red),  // the left end pokes in: drawn
+    };
+    UIDraw spill;
+    spill.kind = UIDrawKind::Text;
+    spill.rect = {-40, 150, 30, 30};  // an unwrapped label that runs on into the window
+    spill.text = "Order number 12";
+    spill.fontSize = 20.0f;
+    spill.align = TextAlign::MiddleLeft;
+    spill.wrap = false;
+    spill.color = {0.1f, 0.1f, 0.1f, 1};
+    frame.ui.push_back(spill);
+    UIDraw hidden = spill;
+    hidden.rect.y = k + 5;
+    frame.ui.push_back(hidden);
+    const ScreenImage img = Render();
+    EXPECT_EQ(renderer->LastFrame().uiElements, 3);
+    EXPECT_TRUE(RedDominant(Pixel(img, 5, 5)));
+    EXPECT_TRUE(RedDominant(Pixel(img, kSize - 5, 100)));
+    int ink = 0;
+    for (int x = 0; x < 60; ++x) ink += Luma(Pixel(img, x, 165)) < 120.0f;
+    EXPECT_GT(ink, 3) << "the spilled label shows";
 }
 
 TEST_F(RenderTest, StatsOverlayDrawsOnlyWhenOn) {

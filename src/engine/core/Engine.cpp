@@ -277,8 +277,18 @@ void Engine::DestroyNodeNow(Node* node) {
 namespace {
 void CollectMeshes(const Node* n, RenderFrame& frame) {
     if (!n->activeInHierarchy()) return;
-    if (n->mesh.shape != MeshShape::None && n->mesh.enabled)
-        frame.meshes.push_back({n->mesh.shape, n->WorldMatrix(), n->mesh.color, n->layer});
+    if (n->mesh.shape != MeshShape::None && n->mesh.enabled) {
+        const MeshInfo& m = n->mesh;
+        const glm::mat4& world = n->WorldMatrix();
+        if (world == m.drawnWorld) {
+            if (m.stillFrames < MeshDraw::kStillFrames) ++m.stillFrames;
+        } else {
+            m.drawnWorld = world;
+            m.stillFrames = 0;
+        }
+        frame.meshes.push_back(
+            {m.shape, world, m.color, n->layer, m.stillFrames >= MeshDraw::kStillFrames});
+    }
     for (std::size_t i = 0; i < n->childCount(); ++i) CollectMeshes(n->GetChild(i), frame);
 }
 }  // namespace

@@ -29,6 +29,10 @@ struct MeshInfo {
     MeshShape shape = MeshShape::None;
     glm::vec4 color{1.0f};
     bool enabled = true;
+    // Kept by BuildRenderFrame: the world matrix last drawn and for how many frames in a row it
+    // stayed the same, so the renderer can keep still meshes' shadows instead of redrawing them.
+    mutable glm::mat4 drawnWorld{0.0f};
+    mutable std::uint16_t stillFrames = 0;
 };
 
 class Node final : public Object {

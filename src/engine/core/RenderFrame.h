@@ -29,6 +29,10 @@ struct MeshDraw {
     glm::mat4 world{1.0f};  // includes the node's scale: primitives are unit sized
     glm::vec4 color{1.0f};
     int layer = 0;
+    // Has not moved for a while (see MeshDraw::kStillFrames): its shadow may be drawn once and
+    // kept. Anything that moves, or just stopped, is drawn fresh every frame.
+    bool isStatic = false;
+    static constexpr int kStillFrames = 30;
 };
 
 enum class UIDrawKind : std::uint8_t { Rect, Text };

@@ -98,3 +98,37 @@ TEST(Node, HandlesOutliveTheirTargetsSafely) {
     EXPECT_FALSE(h);
     EXPECT_NE(Handle<Node>(fresh).Get(), nullptr);
 }
+
+TEST(Node, MeshCountsAsStaticOnlyAfterStayingPutForAWhile) {
+    TestWorld w;
+    Node* n = w.CreateNode("Crate");
+    n->mesh.shape = MeshShape::Box;
+    RenderFrame frame;
+    auto drawnStatic = [&] {
+        w.engine.BuildRenderFrame(frame, 64, 64);
+        return frame.meshes.size() == 1 && frame.meshes[0].isStatic;
+    };
+    for (int i = 0; i < MeshDraw::kStillFrames; ++i)
+        EXPECT_FALSE(drawnStatic()) << "frame " << i << ": too soon to call it still";
+    EXPECT_TRUE(drawnStatic());
+    EXPECT_TRUE(drawnStatic());
+
+    // Any move makes it moving at once, and still again only after the same wait.
+    n->SetLocalPosition({0.0f, 0.001f, 0.0f});
+    EXPECT_FALSE(drawnStatic());
+    for (int i = 1; i < MeshDraw::kStillFrames; ++i) EXPECT_FALSE(drawnStatic());
+    EXPECT_TRUE(drawnStatic());
+
+    // Setting the same pose again is not a move; a parent moving is.
+    n->SetLocalPosition({0.0f, 0.001f, 0.0f});
+    EXPECT_TRUE(drawnStatic());
+    Node* child = w.CreateNode("Lid", n);
+    child->mesh.shape = MeshShape::Box;
+    for (int i = 0; i <= MeshDraw::kStillFrames; ++i) w.engine.BuildRenderFrame(frame, 64, 64);
+    ASSERT_EQ(frame.meshes.size(), 2u);
+    EXPECT_TRUE(frame.meshes[1].isStatic);
+    n->SetLocalEulerAngles({0.0f, 10.0f, 0.0f});
+    w.engine.BuildRenderFrame(frame, 64, 64);
+    EXPECT_FALSE(frame.meshes[0].isStatic);
+    EXPECT_FALSE(frame.meshes[1].isStatic) << "the lid moves with its crate";
+}
