@@ -23,10 +23,10 @@
 #include "engine/core/Node.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/Prefs.h"
-#include "game/core/ContentLoader.h"
 #include "game/core/GameManager.h"
-#include "game/core/GameProgress.h"
+#include "game/core/GameSession.h"
 #include "game/presentation/CameraController.h"
+#include "platform/Random.h"
 #include "render/IconAtlas.h"
 #include "render/RenderQuality.h"
 #include "render/Renderer.h"
@@ -167,14 +167,16 @@ void Measure(benchmark::State& state, const Setup& setup, const RenderFrame& f,
                    " msaa " + std::to_string(r->MsaaSamples()));
 }
 
-void RunFrames(benchmark::State& state, int meshes, int ui) {
+void RunFrames(benchmark::State& state, int meshes, int ui, Setup setup = {}) {
     RenderFrame f;
     f.camera.position = {0.0f, 18.0f, 16.0f};  // every mesh in view
     f.camera.view = glm::lookAt(f.camera.position, glm::vec3(0.0f), glm::vec3(0, 1, 0));
     f.camera.projection = glm::perspective(glm::radians(50.0f), 540.0f / 960.0f, 0.1f, 200.0f);
     if (meshes > 0) AddMeshes(f, meshes);
     AddUI(f, ui);
-    Measure(state, {}, f, "synthetic-" + std::to_string(meshes) + "-" + std::to_string(ui));
+    Measure(state, setup, f,
+            "synthetic-" + std::to_string(meshes) + "-" + std::to_string(ui) +
+                (setup.quality == RenderQuality::Low ? "-low" : ""));
 }
 
 void BM_Frame500Meshes100UI(benchmark::State& state) {
@@ -182,6 +184,9 @@ void BM_Frame500Meshes100UI(benchmark::State& state) {
 }
 void BM_Scene500Meshes(benchmark::State& state) {
     RunFrames(state, 500, 0);
+}
+void BM_Scene500MeshesLow(benchmark::State& state) {
+    RunFrames(state, 500, 0, {RenderQuality::Low, -1});
 }
 void BM_UI100Elements(benchmark::State& state) {
     RunFrames(state, 0, 100);
@@ -221,13 +226,12 @@ void BM_Game(benchmark::State& state, bool atCounter, Setup setup, const char* s
         return;
     }
     Content::SetRoot(CARHOP_CONTENT_DIR);
-    Prefs::SetShared(std::make_unique<MemoryPrefs>());
-    LoadResult content = ContentLoader::Load(CARHOP_CONTENT_DIR);
-    if (!content.Ok()) {
-        state.SkipWithError(content.error.c_str());
+    auto session = GameSession::Open(std::make_unique<MemoryPrefs>(),
+                                     std::make_unique<SeededRandom>(1), &error);
+    if (!session) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    GameProgress::content = &*content.content;
     RenderFrame frame;
     {
         Engine engine;
@@ -256,13 +260,14 @@ void BM_Game(benchmark::State& state, bool atCounter, Setup setup, const char* s
             for (int i = 0; i < 60 * 3; ++i) step();
         }
     }
-    GameProgress::content = nullptr;
+    session.reset();
     Measure(state, setup, frame, shot);
 }
 }  // namespace
 
 BENCHMARK(BM_Frame500Meshes100UI)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Scene500Meshes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Scene500MeshesLow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UI100Elements)->Unit(benchmark::kMillisecond)->UseRealTime();
 constexpr Setup kHigh{RenderQuality::High, -1};
 constexpr Setup kLow{RenderQuality::Low, -1};
