@@ -77,10 +77,14 @@ uniform float uDynamicOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+#if (SHADOW_MODE & 1) != 0
 out vec3 vStaticAt;
 out vec3 vStaticPush;
+#endif
+#if (SHADOW_MODE & 2) != 0
 out vec3 vDynamicAt;
 out vec3 vDynamicPush;
+#endif
 void main() {
     vec3 p, n;
     Place(p, n);
@@ -89,10 +93,14 @@ void main() {
     // Colours are display values; lighting wants them linear, and they are flat per instance.
     vColor = vec4(pow(max(iColor.rgb, vec3(0.0)), vec3(2.2)), iColor.a);
     vec3 unitNormal = n / max(length(n), 1e-12);
+#if (SHADOW_MODE & 1) != 0
     vStaticAt = (uLightViewProjection * vec4(p, 1.0)).xyz;
     vStaticPush = mat3(uLightViewProjection) * unitNormal * uNormalOffset;
+#endif
+#if (SHADOW_MODE & 2) != 0
     vDynamicAt = (uDynamicViewProjection * vec4(p, 1.0)).xyz;
     vDynamicPush = mat3(uDynamicViewProjection) * unitNormal * uDynamicOffset;
+#endif
     gl_Position = uViewProjection * vec4(p, 1.0);
 }
 )";
@@ -104,10 +112,14 @@ const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+#if (SHADOW_MODE & 1) != 0
 in vec3 vStaticAt;
 in vec3 vStaticPush;
+#endif
+#if (SHADOW_MODE & 2) != 0
 in vec3 vDynamicAt;
 in vec3 vDynamicPush;
+#endif
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -188,8 +200,9 @@ const char* kShadowFragment = R"(#version 330 core
 void main() {}
 )";
 
-std::string Vertex(const char* body) {
-    return std::string("#version 330 core\n") + kTransformGlsl + body;
+std::string Vertex(const char* body, int shadowMode = 0) {
+    return "#version 330 core\n#define SHADOW_MODE " + std::to_string(shadowMode) + "\n" +
+           kTransformGlsl + body;
 }
 
 std::string LitFragment(int shadowMode, int taps) {
@@ -574,7 +587,7 @@ const ShaderProgram& SceneRenderer::LitProgram(int shadowMode) {
     auto& slot = litPrograms[static_cast<std::size_t>(shadowMode & 3)];
     if (!slot && !litFailed[static_cast<std::size_t>(shadowMode & 3)]) {
         std::string error;
-        slot = ShaderProgram::Create("scene", Vertex(kLitVertex),
+        slot = ShaderProgram::Create("scene", Vertex(kLitVertex, shadowMode & 3),
                                      LitFragment(shadowMode & 3, settings.shadowTaps), &error);
         if (!slot) {
             // Unshadowed beats not drawing at all.
