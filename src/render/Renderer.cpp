@@ -56,6 +56,13 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
     r->ui = UIRenderer::Create(options.fontDir.empty() ? CARHOP_FONT_DIR : options.fontDir, &err);
     if (!r->ui) return nullptr;
     r->overlay.resize(2);
+    // "llvmpipe (LLVM 15.0.6, 256 bits)" reads as "llvmpipe": the overlay is narrow.
+    std::string shortName = r->glRenderer.substr(0, r->glRenderer.find(" ("));
+    if (shortName.empty()) shortName = r->glRenderer;
+    if (shortName.size() > 28) shortName.resize(28);
+    r->overlayRenderer =
+        fmt::format("{}  quality {}", shortName, RenderQualityName(r->quality.chosen));
+    if (r->msaaSamples > 0) r->overlayRenderer += fmt::format(", {}x MSAA", r->msaaSamples);
     if (r->msaaSamples > 0) {
         // One resolve now, so that the driver sets up its blitting here and not in the first
         // frame (software drivers build shaders for it).
@@ -91,10 +98,9 @@ void Renderer::BuildOverlay(const RenderFrame& frame) {
     fmt::format_to(
         std::back_inserter(text.text),
         "{:.0f} fps  mean {:.2f} ms  p99 {:.2f} ms\n{} draws  {} tris  {} meshes  {} ui\n"
-        "{:.28}  quality {}{}",
+        "{}",
         mean > 0.0 ? 1000.0 / mean : 0.0, mean, stats.P99Ms(), last.drawCalls, last.triangles,
-        last.meshes, last.uiElements, glRenderer, RenderQualityName(quality.chosen),
-        msaaSamples > 0 ? fmt::format(" {}x", msaaSamples) : std::string());
+        last.meshes, last.uiElements, overlayRenderer);
 }
 
 void Renderer::Draw(const RenderFrame& frame) {
@@ -146,6 +152,7 @@ bool Renderer::EnsureTarget() {
         // Drawing straight into the window still works, just without the smoothing.
         Log::Warning(fmt::format("no {}x multisampled target; drawing without", msaaSamples));
         msaaSamples = 0;
+        overlayRenderer.resize(std::min(overlayRenderer.size(), overlayRenderer.rfind(", ")));
         return false;
     }
     targetSize = drawable;

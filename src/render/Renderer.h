@@ -109,6 +109,7 @@ private:
     glm::ivec2 drawable{0};
     std::vector<std::uint8_t> readback;
     std::string glRenderer;
+    std::string overlayRenderer;  // the overlay's last line, made once
     QualitySettings quality;
     int msaaSamples = 0;
     unsigned msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
