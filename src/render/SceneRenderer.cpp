@@ -469,7 +469,7 @@ void LightBounds(const glm::mat4& lightView, glm::vec3 boxMin, glm::vec3 boxMax,
 }  // namespace
 
 bool SceneRenderer::FitMap(ShadowMap& map, glm::vec3 castMin, glm::vec3 castMax, glm::vec3 depthMin,
-                           glm::vec3 depthMax) const {
+                           glm::vec3 depthMax, float snap) const {
     // The map covers where the casters are and the camera looks; its depth range reaches from
     // the casters to everything that may receive their shadow.
     glm::vec3 cLo, cHi, dLo, dHi;
@@ -481,6 +481,10 @@ bool SceneRenderer::FitMap(ShadowMap& map, glm::vec3 castMin, glm::vec3 castMax,
     const glm::vec2 pad = 0.02f * (hi - lo) + glm::vec2(0.05f);
     lo -= pad;
     hi += pad;
+    if (snap > 0.0f) {
+        lo = glm::floor(lo / snap) * snap;
+        hi = glm::ceil(hi / snap) * snap;
+    }
     const float zMin = std::min(cLo.z, dLo.z), zMax = std::max(cHi.z, dHi.z);
     const float depthPad = 0.05f * (zMax - zMin) + 0.5f;
     const glm::mat4 lightProj =
@@ -658,8 +662,10 @@ void SceneRenderer::Draw(const RenderFrame& frame, glm::ivec2 drawable, DrawCoun
     staticMap->valid = staticMap->valid && lightFits && stillMax.x >= stillMin.x;
     if (lightFits && stillMax.x >= stillMin.x) {
         ShadowMap fitted = *staticMap;
-        // Fitted to still things only: a car driving in must not move this map.
-        if (FitMap(fitted, stillMin, stillMax, stillMin, stillMax)) {
+        // Fitted to still things only, so a car driving in does not move this map, and its edges
+        // kept on a grid, so a camera gliding between stations redraws it only now and then.
+        if (FitMap(fitted, stillMin, stillMax, stillMin, stillMax,
+                   settings.shadowDistance / 32.0f)) {
             const std::uint64_t key = StaticShadowKey(fitted.viewProjection, fitted.size,
                                                       staticCasters.data(), staticCasters.size());
             if (!staticMap->valid || key != staticKey) {

@@ -60,9 +60,9 @@ private:
     // Light view and the camera's shadowed volume in light space; false when there is no light.
     bool FitLight(const RenderFrame& frame);
     // Fits map around the casters' box (world) inside the camera's shadowed volume, reaching
-    // deep enough for the receivers' box.
+    // deep enough for the receivers' box; with snap > 0 the edges sit on a grid of that step.
     bool FitMap(ShadowMap& map, glm::vec3 castMin, glm::vec3 castMax, glm::vec3 depthMin,
-                glm::vec3 depthMax) const;
+                glm::vec3 depthMax, float snap = 0.0f) const;
     void RenderShadow(const ShadowMap& map, Pass pass, DrawCounters& counters);
     const ShaderProgram& LitProgram(int shadowMode);
     void DrawBatches(const ShaderProgram& program, Pass pass, DrawCounters& counters);

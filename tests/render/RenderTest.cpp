@@ -195,7 +195,8 @@ TEST_F(RenderTest, OffscreenMeshesAreSkippedButStillCastShadowsIntoView) {
 }
 
 TEST_F(RenderTest, StillShadowsAreDrawnOnceAndRedrawnOnlyWhenTheirCauseChanges) {
-    MeshDraw ground = Box({0, 0, 0}, {20, 1, 20}, {0.9f, 0.9f, 0.85f, 1});
+    // Wider than the shadowed part of the view, so the view decides the map's fit.
+    MeshDraw ground = Box({0, 0, 0}, {80, 1, 80}, {0.9f, 0.9f, 0.85f, 1});
     ground.shape = MeshShape::Plane;
     ground.isStatic = true;
     MeshDraw box = Box({0, 1.0f, 0}, glm::vec3(1.0f), {0.9f, 0.2f, 0.2f, 1});
@@ -233,6 +234,11 @@ TEST_F(RenderTest, StillShadowsAreDrawnOnceAndRedrawnOnlyWhenTheirCauseChanges) 
         << "the moving box's shadow";
     frame.meshes.pop_back();
     EXPECT_EQ(redrawn(), 0) << "a moving caster leaving";
+    // The fit sits on a grid: a camera drifting a hair keeps the map.
+    frame.camera.position = {0.01f, 6, 6};
+    frame.camera.view =
+        glm::lookAt(frame.camera.position, glm::vec3(0.01f, 0, 0), glm::vec3(0, 1, 0));
+    EXPECT_EQ(redrawn(), 0) << "a camera drifting a hair";
 
     struct Change {
         const char* what;
@@ -245,10 +251,11 @@ TEST_F(RenderTest, StillShadowsAreDrawnOnceAndRedrawnOnlyWhenTheirCauseChanges) 
          }},
         {"the light turned",
          [](RenderFrame& f) { f.lightDirection = glm::normalize(glm::vec3(1, -1.2f, 0.1f)); }},
-        {"the camera moved, and the map's fit with it",
+        {"the camera turned to another part of the scene, and the map's fit with it",
          [](RenderFrame& f) {
-             f.camera.position = {0.5f, 6, 6};
-             f.camera.view = glm::lookAt(f.camera.position, glm::vec3(0), glm::vec3(0, 1, 0));
+             f.camera.position = {4, 5, 2};
+             f.camera.view =
+                 glm::lookAt(f.camera.position, glm::vec3(5, 0, -4), glm::vec3(0, 1, 0));
          }},
         {"a still caster turned see-through", [](RenderFrame& f) { f.meshes[1].color.a = 0.3f; }},
         {"a still caster came back", [](RenderFrame& f) { f.meshes[1].color.a = 1.0f; }},
