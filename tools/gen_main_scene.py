@@ -126,10 +126,15 @@ level_bar = node("LevelBar", rt((0.5, 1), pivot=(0.5, 1), size=(820, 230), pos=(
          text("0/1", 90, GREEN_DARK, "MiddleRight", bold=True)),
 ])
 
+
+# Controls near the bottom edge move up while the banner strip is on screen.
+LIFT = {"type": "LiftBtnsOnBannerAd"}
+
 play_btn = button("PlayBtn", rt((0.5, 0), size=(600, 200), pos=(0, 500)), GREEN, label="PLAY",
                   label_size=96, calls=[call(GM, "PlayBtnPressed")], radius=100)
+play_btn["components"].append(LIFT)
 
-bottom_btns = node("BottomBtns", rt((0.5, 0), size=(520, 190), pos=(0, 250)), children=[
+bottom_btns = node("BottomBtns", rt((0.5, 0), size=(520, 190), pos=(0, 250)), LIFT, children=[
     node("SettingsBack", rt((0, 0.5), pivot=(0, 0.5), size=(190, 190)), children=[
         button("SettingsBtn", stretch(), ORANGE, icon="gear", calls=[call(GM, "SettingBtnPressed")],
                radius=95, icon_size=[112, 112]),
@@ -224,10 +229,11 @@ order_canvas = node("OrderCanvas", stretch(), children=[
               "padding": [20, 20, 5, 5]}),
     ]),
     node("MenuPanel", rt((0.5, 0), pivot=(0.5, 0), size=(1040, 1010), pos=(0, 200)),
-         image("#fffaf2f0", radius=44), children=[
+         image("#fffaf2f0", radius=44), {"type": "LiftBtnsOnBannerAd", "shrink": True},
+         children=[
         node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(1000, 80), pos=(0, -14)),
              text("Tap + to take the order", 44, BROWN_SOFT, bold=True)),
-        node("Scroll", rt((0.5, 0), pivot=(0.5, 0), size=(1000, 890), pos=(0, 16)),
+        node("Scroll", stretch((20, 20, 104, 16)),
              image("#00000000"), {"type": "ScrollRect", "content": "Content", "vertical": True},
              children=[
             node("Content", rt((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 700)),
@@ -238,6 +244,7 @@ order_canvas = node("OrderCanvas", stretch(), children=[
     button("NextBtn", rt((0.5, 0), pivot=(0.5, 0), size=(520, 150), pos=(0, 30)), ORANGE,
            label="NEXT", label_size=72, radius=75, interactable=False),
 ])
+order_canvas["children"][-1]["components"].append(LIFT)
 
 # Landscape: the header and the menu one above the other, shorter and left of centre, with
 # Next beside the menu on the right.
@@ -320,12 +327,34 @@ setting_popup = popup("SettingPopup", (880, 820), [
     button("CloseBtn", rt((0.5, 0), pivot=(0.5, 0), size=(420, 140), pos=(0, 50)), ORANGE,
            label="Close", calls=[call(GM, "CloseSettingPopup")], radius=70),
 ])
+# Both popups leave the top of the screen free for a medium rectangle.
+quit_popup["components"].append({"type": "ShowHideMrec"})
+setting_popup["components"].append({"type": "ShowHideMrec"})
 setting_popup["components"].append(
     {"type": "SettingPopup", "soundBtn": "Panel/SoundRow/SoundBtn",
      "musicBtn": "Panel/MusicRow/MusicBtn", "closeBtn": "Panel/CloseBtn",
      "soundOffView": "Panel/SoundRow/SoundBtn/OffMark",
      "musicOffView": "Panel/MusicRow/MusicBtn/OffMark",
      "soundIcoins": ["rounded:#c9beb2", "rounded:#5cc46a"]})
+
+# The custom rate popup (copied under the main menu's parent after some wins).
+rate_popup = node("RatePopup", stretch(), children=[
+    node("Dim", stretch(), image("#00000088")),
+    node("PopupBg", rt(size=(880, 760)), image(CREAM, radius=56), children=[
+        node("Stars", rt((0.5, 1), pivot=(0.5, 1), size=(600, 130), pos=(0, -40)), children=[
+            node("Star%d" % i, rt((0, 0.5), pivot=(0, 0.5), size=(110, 110), pos=(i * 122, 0)),
+                 image(GOLD, icon="star", raycast=False)) for i in range(5)]),
+        node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(820, 110), pos=(0, -180)),
+             text("Rate Carhop", 72, BROWN, bold=True)),
+        node("Body", rt((0.5, 1), pivot=(0.5, 1), size=(760, 200), pos=(0, -300)),
+             text("Enjoying the drive-thru? Five stars in the store help us cook up more "
+                  "recipes.", 44, BROWN_SOFT)),
+        button("RateBtn", rt((0, 0), pivot=(0, 0), size=(360, 150), pos=(60, 60)), GREEN,
+               label="Rate", radius=75),
+        button("Nothanks", rt((1, 0), pivot=(1, 0), size=(360, 150), pos=(-60, 60)), BROWN_SOFT,
+               label="No thanks", label_size=52, radius=75),
+    ]),
+])
 
 ui = node("UI", {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
           stretch(), children=[
@@ -393,7 +422,9 @@ scene = {
                 "menuBottomBtns": "/UI/MainMenu/BottomBtns", "mainMenu": "/UI/MainMenu",
                 "coinBar": "/UI/CoinBar", "customerCar": "/World/CustomerCar",
                 "settingPopup": "/UI/SettingPopup", "backPanel": "/UI/BackPanel",
-                "quitGamePopup": "/UI/QuitPopup", "quitAppPopup": "/UI/QuitAppPopup"}}),
+                "quitGamePopup": "/UI/QuitPopup", "quitAppPopup": "/UI/QuitAppPopup",
+                "ratePopup": rate_popup}},
+            {"type": "RatePrompt"}, {"type": "AppstoreHandler"}),
     ],
 }
 

@@ -12,7 +12,7 @@ struct AppOptions {
     std::string dataDir;
     std::string contentDir;
     std::string screenshot;
-    std::string scene = "scenes/Main.json";  // first scene, relative to the content directory
+    std::string scene = "scenes/Loading.json";  // first scene, relative to the content directory
     int windowWidth = 540;
     int windowHeight = 960;
     bool stats = false;

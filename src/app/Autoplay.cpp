@@ -16,6 +16,13 @@
 #include "game/orders/OrderItemConfig.h"
 #include "game/orders/OrderMachine.h"
 #include "game/presentation/CameraController.h"
+#include "game/presentation/PrivacyPolicyScript.h"
+#include "game/services/AdsHandler.h"
+#include "game/services/ConsentFormView.h"
+#include "game/services/HouseAdsView.h"
+#include "game/services/LiftBtnsOnBannerAd.h"
+#include "game/services/RatePrompt.h"
+#include "game/services/ReviewDialog.h"
 
 namespace {
 constexpr int kTapGap = 8;             // frames between taps, as a quick player would
@@ -85,6 +92,101 @@ bool Autoplay::DragToShow(const Node* target) {
     return true;
 }
 
+bool Autoplay::MeetServices() {
+    // The loading screen: its privacy popup, once the accept button has unlocked.
+    if (Scene* scene = Engine::Get().ActiveScene()) {
+        Node* pp = scene->Root()->FindDeep("PrivacyPolicy");
+        auto* script = pp ? pp->GetComponent<PrivacyPolicyScript>() : nullptr;
+        if (script && pp->activeInHierarchy()) {
+            Button* accept = script->startBtn.Get();
+            if (!privacyAccepted && accept && accept->IsInteractable() && Tap(accept->node())) {
+                privacyAccepted = true;
+                Note(fmt::format("privacy policy shown; pressed Accept after {:.2f} s",
+                                 frame / 60.0));
+            }
+            return true;
+        }
+    }
+    AdsHandler* ads = AdsHandler::Instance;
+    if (!ads) return false;
+    Node* root = ads->node();
+    if (Node* form = root->FindDeep("ConsentForm"); form && form->GetComponent<ConsentFormView>())
+        if (Node* f = form->GetComponent<ConsentFormView>()->form.Get(); f && f->activeSelf()) {
+            if (Tap(f->FindDeep("AcceptBtn"))) {
+                consentAccepted = true;
+                Note("consent form shown; pressed \"Show recipe cards\"");
+            }
+            return true;
+        }
+    if (Node* rd = root->FindDeep("ReviewDialog"))
+        if (auto* dialog = rd->GetComponent<ReviewDialog>())
+            if (Node* d = dialog->dialog.Get(); d && d->activeSelf()) {
+                if (Tap(d->FindDeep("Star5"))) {
+                    ++reviewsAnswered;
+                    Note("  review dialog \"Enjoying Carhop?\"; gave five stars");
+                }
+                return true;
+            }
+    HouseAdsView* view = nullptr;
+    for (const Handle<Node>& h : ads->adsConfigs)
+        if (Node* n = h.Get(); n && !view) view = n->GetComponent<HouseAdsView>();
+    if (view) {
+        Node* banner = view->banner.root.Get();
+        if (!bannerSeen && banner && banner->activeInHierarchy()) {
+            bannerSeen = true;
+            Note("banner strip shown at the bottom");
+        }
+        const HouseAdsView::Card* up = nullptr;
+        for (const HouseAdsView::Card* c : {&view->interstitial, &view->rewarded, &view->appOpen})
+            if (Node* n = c->root.Get(); n && n->activeInHierarchy()) up = c;
+        if (!up) {
+            cardUpSince = -1;
+            if (watchingRewarded) {
+                watchingRewarded = false;
+                ++rewardedWatched;
+                Note("  rewarded video watched to the end; it closed itself");
+            }
+        } else {
+            if (cardUpSince < 0) cardUpSince = frame;
+            const double shown = (frame - cardUpSince) / 60.0;
+            Node* close = up->closeBtn.Get() ? up->closeBtn->node() : nullptr;
+            if (up == &view->rewarded) {
+                watchingRewarded = true;
+                return true;  // watched to the end: it closes itself and pays
+            }
+            if (close && close->activeInHierarchy() && Tap(close)) {
+                if (up == &view->interstitial) {
+                    ++interstitialsClosed;
+                    Note(
+                        fmt::format("  interstitial counted down; closed it {:.1f} s after it "
+                                    "came up, once its close button showed",
+                                    shown));
+                } else {
+                    ++appOpensClosed;
+                    Note("  app-open card; pressed \"To the kitchen\"");
+                }
+            }
+            return true;
+        }
+    }
+    if (GameManager* gm = GameManager::instance)
+        if (auto* prompt = gm->GetComponent<RatePrompt>())
+            if (Node* popup = prompt->spawnedRatePopup.Get(); popup && popup->activeInHierarchy()) {
+                if (Tap(popup->Find("PopupBg/Nothanks"))) {
+                    ++ratePopupsClosed;
+                    Note("  rate popup; pressed \"No thanks\"");
+                }
+                return true;
+            }
+    if (bannerSeen && !controlsLifted && GameManager::instance)
+        if (Node* btns = GameManager::instance->general.menuBottomBtns.Get())
+            if (auto* lift = btns->GetComponent<LiftBtnsOnBannerAd>(); lift && lift->lifted()) {
+                controlsLifted = true;
+                Note("  bottom buttons lifted above the banner");
+            }
+    return false;
+}
+
 OrderItemConfig* Autoplay::NextUntickedCard() const {
     OrderMachine* om = OrderMachine::instance;
     if (!om) return nullptr;
@@ -111,13 +213,17 @@ void Autoplay::Tick() {
         --cooldown;
         return;
     }
+    if (MeetServices()) {
+        stepStartFrame = std::max(stepStartFrame, frame - kStepTimeout / 2);
+        return;
+    }
     if (frame - stepStartFrame > kStepTimeout && step != Step::Finished) {
         Fail(fmt::format("stuck for {} s at step {}", kStepTimeout / 60, static_cast<int>(step)));
         return;
     }
     GameManager* gm = GameManager::instance;
     if (!gm) {
-        if (frame > 600) Fail("the game scene has no game controller");
+        if (frame > 60 * 60) Fail("the game scene has no game controller");
         return;
     }
     switch (step) {
@@ -261,5 +367,12 @@ std::string Autoplay::Summary() const {
     s +=
         fmt::format("  {}: {} order(s) taken, {} dish line(s), {} plus press(es), {} wrong\n",
                     failed ? "FAILED" : "done", ordersTaken, linesTaken, plusPresses, wrongPresses);
+    s += fmt::format(
+        "  services: privacy policy {}, consent form {}, banner {}, bottom buttons {}; "
+        "{} interstitial(s), {} rewarded video(s), {} app-open card(s), {} review dialog(s), "
+        "{} rate popup(s)\n",
+        privacyAccepted ? "accepted" : "not shown", consentAccepted ? "accepted" : "not shown",
+        bannerSeen ? "seen" : "not seen", controlsLifted ? "lifted" : "not lifted",
+        interstitialsClosed, rewardedWatched, appOpensClosed, reviewsAnswered, ratePopupsClosed);
     return s;
 }

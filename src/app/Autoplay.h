@@ -1,7 +1,11 @@
 // Autoplay: a bot that plays the game as a player would, through pointer events only. It
 // reads game state to decide where to tap (which card, whether a button is ready), never to
-// change it. Each round: press Play, wait for the camera to reach the order station, take the
-// whole order card by card, then leave through the quit popup and check the main menu is back.
+// change it. First it accepts the privacy policy on the loading screen. Each round: press
+// Play, wait for the camera to reach the order station, take the whole order card by card,
+// then leave through the quit popup and check the main menu is back. Whatever the services
+// put up on the way is met as a player would: the consent form is accepted, interstitials are
+// closed once their close button shows, rewarded videos are watched to the end, the review
+// dialog gets five stars and the rate popup a "No thanks"; the summary says what was seen.
 #pragma once
 
 #include <string>
@@ -25,6 +29,12 @@ public:
     std::string Summary() const;
 
     // Figures of the run, for tests.
+    bool privacyAccepted = false;
+    bool consentAccepted = false;
+    bool bannerSeen = false;
+    bool controlsLifted = false;
+    int interstitialsClosed = 0, rewardedWatched = 0, appOpensClosed = 0, reviewsAnswered = 0,
+        ratePopupsClosed = 0;
     int ordersTaken = 0;
     int linesTaken = 0;
     int plusPresses = 0;
@@ -46,6 +56,8 @@ private:
     bool DragToShow(const Node* target);
     OrderItemConfig* NextUntickedCard() const;
     void Enter(Step s);
+    // Meets what the services show; true while it holds the screen (nothing else to tap).
+    bool MeetServices();
 
     int roundsWanted;
     int round = 0;
@@ -53,6 +65,8 @@ private:
     int frame = 0;
     int stepStartFrame = 0;
     int cooldown = 0;
+    int cardUpSince = -1;
+    bool watchingRewarded = false;  // frame a full-screen ad card came up, -1: none up
     int lineCards = 0;
     int linePresses = 0;
     int pressesBefore = 0;  // totals when the current order began

@@ -23,9 +23,12 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/system/Application.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSession.h"
+#include "game/presentation/test2.h"
+#include "game/services/HouseServices.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/local/LocalServices.h"
@@ -84,6 +87,19 @@ int Boot(const AppOptions& o, Session& s, MixerOpening* mixer,
     // The real mixer falls back to silence by itself when there is no audio device.
     if (mixer && mixer->valid())
         if (auto* audio = s.engine->GetSystem<AudioSystem>()) audio->UseBackend(mixer->get());
+    // Runs that step fixed frames switch scenes on the same frame every time.
+    if (o.headless || o.autoplay || !o.screenshot.empty())
+        if (auto* scenes = s.engine->GetSystem<SceneManager>()) scenes->SetDeterministic(true);
+    // The game scene comes after the loading screen, in the background; its content is
+    // checked now all the same, so a fault in it stops the run here and not mid-way.
+    if (o.scene != test2::kGameScene) {
+        Scene* check = SceneLoader::LoadScene(*s.engine, test2::kGameScene, &error, false);
+        if (!check) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        s.engine->UnloadScene(check);
+    }
     if (!SceneLoader::LoadScene(*s.engine, o.scene, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
@@ -268,6 +284,8 @@ int RunWindowed(const AppOptions& o) {
 
 int RunGame(const AppOptions& o) {
     // The desktop's services for this run; --offline pins the network to unreachable.
-    ScopedServices services(LocalServices(o.offline));
+    Services::Set set = LocalServices(o.offline);
+    AddHouseServices(set);
+    ScopedServices services(std::move(set));
     return o.headless ? RunHeadless(o) : RunWindowed(o);
 }

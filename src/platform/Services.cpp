@@ -111,6 +111,19 @@ private:
     bool said = false;
 };
 
+class AbsentCrashReports final : public CrashReportService {
+public:
+    void CheckDependencies(std::function<void(DependencyStatus)> done) override {
+        SayAbsent(said, "Crash reports");
+        if (done) done(DependencyStatus::UnavailableMissing);
+    }
+    void SetUncaughtExceptionsFatal(bool) override { SayAbsent(said, "Crash reports"); }
+    bool UncaughtExceptionsFatal() const override { return false; }
+
+private:
+    bool said = false;
+};
+
 Services::Set& Slot() {
     static Services::Set installed = [] {
         Services::Set s;
@@ -121,6 +134,7 @@ Services::Set& Slot() {
         s.analytics = std::make_unique<AbsentAnalytics>();
         s.notifications = std::make_unique<AbsentNotifications>();
         s.storeReview = std::make_unique<AbsentStoreReview>();
+        s.crashReports = std::make_unique<AbsentCrashReports>();
         return s;
     }();
     return installed;
@@ -153,6 +167,9 @@ NotificationService& Services::Notifications() {
 StoreReviewService& Services::StoreReview() {
     return *Slot().storeReview;
 }
+CrashReportService& Services::CrashReports() {
+    return *Slot().crashReports;
+}
 
 Services::Set Services::Install(Set next) {
     Set old = std::move(Slot());
@@ -164,9 +181,30 @@ Services::Set Services::Install(Set next) {
     s.analytics = OrAbsent<AbsentAnalytics>(std::move(next.analytics));
     s.notifications = OrAbsent<AbsentNotifications>(std::move(next.notifications));
     s.storeReview = OrAbsent<AbsentStoreReview>(std::move(next.storeReview));
+    s.crashReports = OrAbsent<AbsentCrashReports>(std::move(next.crashReports));
     return old;
 }
 
 bool StoreReviewService::OpenStorePage(const std::string& address) {
     return Services::Url().Open(address);
+}
+
+std::string_view DependencyStatusName(DependencyStatus s) {
+    switch (s) {
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid:
+            return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission:
+            return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdating:
+            return "UnavailableUpdating";
+        case DependencyStatus::UnavailableOther:
+            break;
+    }
+    return "UnavailableOther";
 }

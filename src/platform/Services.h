@@ -11,6 +11,7 @@
 #include "platform/Ads.h"
 #include "platform/Analytics.h"
 #include "platform/Consent.h"
+#include "platform/CrashReports.h"
 #include "platform/Network.h"
 #include "platform/Notifications.h"
 #include "platform/StoreReview.h"
@@ -27,6 +28,7 @@ public:
     static AnalyticsService& Analytics();
     static NotificationService& Notifications();
     static StoreReviewService& StoreReview();
+    static CrashReportService& CrashReports();
 
     // One of each; a member left empty is filled with the absent service on Install.
     struct Set {
@@ -37,6 +39,7 @@ public:
         std::unique_ptr<AnalyticsService> analytics;
         std::unique_ptr<NotificationService> notifications;
         std::unique_ptr<StoreReviewService> storeReview;
+        std::unique_ptr<CrashReportService> crashReports;
     };
     // Replaces every service at once and hands back the ones it replaced.
     static Set Install(Set next);

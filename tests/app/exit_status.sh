@@ -65,8 +65,16 @@ echo "$out" | grep -q "SoundsData.json: at /AllSounds: expected one entry per so
   fail "short sounds table message: $out"
 one_style "short sounds table" "$out" "SoundsData\.json"
 
+# The loading screen holds the game scene back until the privacy policy is accepted: a
+# fresh run that accepts nothing never starts the game.
+"$bin" --headless --frames 120 --content "$content" --data-dir "$tmp/gate" >/dev/null 2>&1 ||
+  fail "a run on the loading screen failed"
+gated=$(sqlite3 "$tmp/gate/prefs.sqlite" "SELECT count(*) FROM prefs WHERE key = 'GameInitialize'")
+[ "$gated" = "0" ] || fail "the game scene started before the privacy policy was accepted"
+
 for run in 1 2 3; do
-  "$bin" --headless --frames 3 --content "$content" --data-dir "$tmp/keep" >/dev/null 2>&1 ||
+  "$bin" --headless --frames 3 --scene scenes/Main.json --content "$content" \
+    --data-dir "$tmp/keep" >/dev/null 2>&1 ||
     fail "run $run of a good game failed"
 done
 starts=$(sqlite3 "$tmp/keep/prefs.sqlite" "SELECT value FROM prefs WHERE key = 'GameInitialize'")

@@ -17,6 +17,8 @@
 #include "game/presentation/AudioController.h"
 #include "game/presentation/CameraController.h"
 #include "game/progression/TutorialManager.h"
+#include "game/services/AdsHandler.h"
+#include "game/services/RatePrompt.h"
 
 void GameManager::GeneralUI::Describe(Fields<GeneralUI>& f) {
     f.Field("menuBottomBtns", &GeneralUI::menuBottomBtns)
@@ -72,6 +74,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
+    if (AdsHandler::Instance) AdsHandler::Instance->ShowBannerAd(1);
     GameInitialize();
 }
 
@@ -89,7 +92,8 @@ Routine GameManager::ShowAppOpenAtStart() {
     ++appOpenRequests;
     Log::Info(
         fmt::format("App-open ad due at start {}", Prefs::Shared().GetInt("GameInitialize", 0)));
-    co_return;
+    if (AdsHandler* ads = AdsHandler::Instance)
+        co_await WaitFor(StartRoutine(ads->ShowAppOpenAtStart()));
 }
 
 void GameManager::SetLevelBar() {
@@ -155,6 +159,7 @@ Routine GameManager::CloseSettingRoutine() {
     co_await Wait(0.6f);
     Show(general.settingPopup, false);
     settingsClosing = false;
+    if (AdsHandler::Instance) AdsHandler::Instance->ShowPopupsAds();
 }
 
 void GameManager::ReciepyBtnClicked() {
@@ -230,6 +235,7 @@ void GameManager::BackBtnPressed() {
     Click(node());
     InteractionHandler::AllowInteraction = false;
     Show(general.quitGamePopup, true);
+    if (AdsHandler::Instance) AdsHandler::Instance->ShowAdsAtPause();
 }
 
 void GameManager::ServeBtnPressed() {
@@ -286,4 +292,12 @@ void GameManager::EnableGameWin() {
     SetBackPanel(false);
     InteractionHandler::AllowInteraction = false;
     Log::Error("PAssing the point to enable gamewin popup");
+    ShowCustomePopups();
+}
+
+void GameManager::ShowCustomePopups() {
+    if (RatePrompt* prompt = GetComponent<RatePrompt>())
+        prompt->ShowCustomePopups();
+    else if (AdsHandler::Instance)
+        AdsHandler::Instance->ShowAdsAtGameWin();
 }

@@ -78,6 +78,8 @@ public:
     void SetBackPanel(bool val);
     void SetLevelBar();
     void EnableGameWin();
+    // The rating and ad schedule after a won level (the RatePrompt on this node).
+    void ShowCustomePopups();
     void GameInitialize();
 
     // --- saved progress and content ----------------------------------------------------------

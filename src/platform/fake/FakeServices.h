@@ -188,6 +188,34 @@ public:
     }
 };
 
+class FakeCrashReports final : public CrashReportService {
+public:
+    DependencyStatus answer = DependencyStatus::Available;
+    int checks = 0;
+    bool fatal = false;
+    // Holds the answer until the test calls Answer(), as the real check reports later.
+    bool answerLater = false;
+    void CheckDependencies(std::function<void(DependencyStatus)> done) override {
+        ++checks;
+        if (answerLater)
+            pending = std::move(done);
+        else if (done)
+            done(answer);
+    }
+    bool Answer() {
+        if (!pending) return false;
+        auto done = std::move(pending);
+        pending = nullptr;
+        done(answer);
+        return true;
+    }
+    void SetUncaughtExceptionsFatal(bool f) override { fatal = f; }
+    bool UncaughtExceptionsFatal() const override { return fatal; }
+
+private:
+    std::function<void(DependencyStatus)> pending;
+};
+
 class FakeServices {
 public:
     FakeServices() : scope(Build(*this)) {}
@@ -201,6 +229,7 @@ public:
     FakeAnalytics* analytics = nullptr;
     FakeNotifications* notifications = nullptr;
     FakeStoreReview* storeReview = nullptr;
+    FakeCrashReports* crashReports = nullptr;
 
 private:
     template <class T>
@@ -218,6 +247,7 @@ private:
         s.analytics = Make(f.analytics);
         s.notifications = Make(f.notifications);
         s.storeReview = Make(f.storeReview);
+        s.crashReports = Make(f.crashReports);
         return s;
     }
     ScopedServices scope;

@@ -29,5 +29,6 @@ Services::Set LocalServices(bool offline) {
     else
         s.net = std::make_unique<RouteNetwork>();
     s.analytics = std::make_unique<LogAnalytics>();
+    s.crashReports = std::make_unique<LocalCrashReports>();
     return s;
 }

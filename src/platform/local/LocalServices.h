@@ -6,8 +6,11 @@
 //   /proc/net and /sys/class/net at most every two seconds of real time.
 // - OfflineNetwork: never reachable (the --offline option).
 // - LogAnalytics writes every event to the game log.
-// Ads, consent, notifications and the store review have no desktop service; they stay absent
-// and say so.
+// - LocalCrashReports: once told to, ends a run that throws past the game with a report
+//   (what was thrown and a symbolised backtrace) in the XDG state directory, and prints its
+//   path.
+// Ads, consent and the store review of a desktop run are drawn by the game itself (the house
+// services of src/game/services, which the app adds); notifications have no desktop service.
 #pragma once
 
 #include <chrono>
@@ -46,6 +49,21 @@ public:
     void LogEvent(const std::string& name, const AnalyticsParams& params) override;
     void LogEvent(const std::string& name, const std::string& parameterText) override;
     void Flush() override {}
+};
+
+class LocalCrashReports final : public CrashReportService {
+public:
+    void CheckDependencies(std::function<void(DependencyStatus)> done) override;
+    void SetUncaughtExceptionsFatal(bool fatal) override;
+    bool UncaughtExceptionsFatal() const override { return fatal; }
+
+    // $XDG_STATE_HOME/carhop, else ~/.local/state/carhop.
+    static std::string StateDir();
+    // Writes one report into StateDir(); its path, or empty when it could not be written.
+    static std::string WriteReport(const std::string& what, const std::string& trace);
+
+private:
+    bool fatal = false;
 };
 
 // Everything a desktop run installs.
