@@ -251,7 +251,8 @@ order_canvas["children"][-1]["components"].append(LIFT)
 _header, _menu_panel, _next = order_canvas["children"]
 landscape(_header, (0.5, 1), pivot=(0.5, 1), size=(1040, 440), pos=(-180, -16))
 landscape(_menu_panel, (0.5, 0), pivot=(0.5, 0), size=(1040, 578), pos=(-180, 30))
-landscape(_menu_panel["children"][1], (0.5, 0), pivot=(0.5, 0), size=(1000, 468), pos=(0, 16))
+# The list fills its panel (less the title), so the panel may give height to the banner.
+landscape(_menu_panel["children"][1], (0, 0), (1, 1), size=(-40, -110), pos=(0, -39))
 landscape(_next, (1, 0), pivot=(1, 0), size=(380, 150), pos=(-40, 60))
 
 order_screen = node("OrderScreen", stretch(), {"type": "CanvasGroup"},

@@ -38,12 +38,13 @@ err=$(env -u DISPLAY "$bin" --headless --frames 5 --data-dir "$tmp/damaged" 2>&1
 [ "$(printf '%s\n' "$err" | grep -c .)" -eq 1 ] || fail "damaged save: expected one line, got: $err"
 printf '%s' "$err" | grep -qF "moved it to $tmp/damaged/prefs.sqlite.corrupt-" || fail "damaged save: $err"
 
-# A read-only save with progress: read, one line, the file untouched.
-env -u DISPLAY "$bin" --headless --frames 3 --data-dir "$tmp/ro" >/dev/null 2>&1
+# A read-only save with progress: read, one line, the file untouched. (The game scene is
+# opened directly: behind the loading screen it would wait for the privacy policy.)
+env -u DISPLAY "$bin" --headless --frames 3 --scene scenes/Main.json --data-dir "$tmp/ro" >/dev/null 2>&1
 sqlite3 "$tmp/ro/prefs.sqlite" "UPDATE prefs SET value = 7 WHERE key = 'GameInitialize'"
 chmod a-w "$tmp/ro/prefs.sqlite"
 before=$(sha256sum < "$tmp/ro/prefs.sqlite")
-err=$(env -u DISPLAY "$bin" --headless --frames 3 --data-dir "$tmp/ro" 2>&1 >/dev/null)
+err=$(env -u DISPLAY "$bin" --headless --frames 3 --scene scenes/Main.json --data-dir "$tmp/ro" 2>&1 >/dev/null)
 [ "$(printf '%s\n' "$err" | grep -c .)" -eq 1 ] || fail "read-only save: expected one line, got: $err"
 printf '%s' "$err" | grep -qF "changes will not be saved" || fail "read-only save: $err"
 [ "$(sha256sum < "$tmp/ro/prefs.sqlite")" = "$before" ] || fail "the read-only save was written"

@@ -26,5 +26,6 @@ public:
 private:
     Handle<RectTransform> rect;
     glm::vec2 basePosition{0.0f}, baseSize{0.0f};
+    glm::vec2 writtenPosition{0.0f}, writtenSize{0.0f};  // what this last left there
     bool isLifted = false;
 };
