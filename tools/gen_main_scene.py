@@ -14,6 +14,8 @@ import json
 import math
 import os
 
+import kitchen_scene
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
 # --- palette ------------------------------------------------------------------------------
@@ -378,7 +380,8 @@ def station_nodes():
     out = []
     for s in STATIONS + ["CarView"]:
         pos, rot = poses.get(s, ([0, 8, -14], [22, 0, 0]))
-        out.append(node(s, {"type": "VirtualCamera", "fieldOfView": 55}, position=pos, rotation=rot,
+        fov = kitchen_scene.STATION_FOV.get(s, 55)
+        out.append(node(s, {"type": "VirtualCamera", "fieldOfView": fov}, position=pos, rotation=rot,
                         active=(s == "Play")))
     return out
 
@@ -428,6 +431,20 @@ scene = {
             {"type": "RatePrompt"}, {"type": "AppstoreHandler"}),
     ],
 }
+
+# --- kitchen ------------------------------------------------------------------------------
+# The counters, their preview panels (drawn under the main menu and the popups) and the
+# handler that walks an order through them: tools/kitchen_scene.py.
+world["children"].append(kitchen_scene.counters())
+ui["children"].insert(ui["children"].index(order_taken) + 1, kitchen_scene.preview_panels(
+    rt, stretch, image, text, node, {"row": "#fffaf2f0", "backing": "#dcc8ab", "white": WHITE,
+                            "text": BROWN, "soft": BROWN_SOFT, "green": GREEN}))
+scene["nodes"].append(kitchen_scene.handler())
+for n in scene["nodes"]:
+    if n["name"] == "Main Camera":
+        for c in n["components"]:
+            if c["type"] == "CameraBrain":
+                c.setdefault("customBlends", []).extend(kitchen_scene.home_cuts())
 
 # --- animations ---------------------------------------------------------------------------
 popup_controller = {
@@ -530,3 +547,5 @@ if __name__ == "__main__":
     write("anim/Popup.controller.json", popup_controller)
     write("anim/CarArrive.controller.json", car_controller(start, window, end))
     write("timelines/PlayToMenu.timeline.json", timeline())
+    for rel, build in kitchen_scene.ANIMATIONS.items():
+        write(rel, build())

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes the screenshots in docs/ from the release build: the main menu, the customer car
-# pulling up, the order screen half-way through an order and the quit popup (the game scene
-# on its own), then the loading screen's privacy popup and the house-ad and rating screens
-# (carhop_docshots, beside the game binary).
+# pulling up, the order screen half-way through an order, the quit popup and each counter at
+# the start of a portion (the game scene on its own), then the loading screen's privacy popup
+# and the house-ad and rating screens (carhop_docshots, beside the game binary).
 #   ./tools/shoot_docs.sh [path/to/carhop]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,14 +11,23 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # shot LEVEL FRAMES OUT [options...]: a fresh player at LEVEL, frame FRAMES written to OUT.
+# With UNLOCK_ALL=1 every recipe is unlocked first, so the counters show all they offer.
 shot() {
   local level=$1 frames=$2 out=$3
   shift 3
   rm -rf "$tmp/data" && mkdir -p "$tmp/data"
-  if [ "$level" -gt 1 ]; then
+  if [ "$level" -gt 1 ] || [ "${UNLOCK_ALL:-0}" = 1 ]; then
     "$bin" --headless --frames 1 --scene scenes/Main.json --data-dir "$tmp/data" >/dev/null
     sqlite3 "$tmp/data/prefs.sqlite" \
       "INSERT OR REPLACE INTO prefs (key, type, value) VALUES ('HighestLevel', 0, $level)"
+  fi
+  if [ "${UNLOCK_ALL:-0}" = 1 ]; then
+    for d in Don:7 Wap:5 Cof:6 Bak:5 Chl:5 Piz:5; do
+      local all
+      all=$(printf '1,%.0s' $(seq 1 "${d##*:}"))
+      sqlite3 "$tmp/data/prefs.sqlite" "INSERT OR REPLACE INTO prefs (key, type, value) \
+        VALUES ('PurchaseDish${d%%:*}', 2, '${all%,}')"
+    done
   fi
   "$bin" --data-dir "$tmp/data" --scene scenes/Main.json --screenshot "$out" \
     --frames "$frames" "$@" >/dev/null
@@ -28,5 +37,14 @@ shot() {
 shot 1 90 docs/main-menu.png
 shot 16 150 docs/car-arriving.png --autoplay --seed 2
 shot 16 296 docs/order-screen.png --autoplay
-shot 1 330 docs/quit-popup.png --autoplay
+shot 1 520 docs/quit-popup.png --autoplay
+
+# The bot takes the order and looks at the first dish line's counter: the first portion's
+# preview is up about 7 seconds in.
+UNLOCK_ALL=1 shot 11 440 docs/counter-donut.png --autoplay
+UNLOCK_ALL=1 shot 9 440 docs/counter-wrap.png --autoplay
+UNLOCK_ALL=1 shot 17 440 docs/counter-coffee.png --autoplay
+UNLOCK_ALL=1 shot 6 440 docs/counter-bakery.png --autoplay
+UNLOCK_ALL=1 shot 14 440 docs/counter-chiller.png --autoplay
+UNLOCK_ALL=1 shot 18 440 docs/counter-pizza.png --autoplay
 "$(dirname "$bin")/carhop_docshots" docs

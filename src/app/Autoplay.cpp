@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "engine/camera/Camera.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -10,6 +13,8 @@
 #include "engine/ui/ScrollRect.h"
 #include "game/core/DishCode.h"
 #include "game/core/GameManager.h"
+#include "game/kitchen/DishMachineConfig.h"
+#include "game/kitchen/DishMachinesHandler.h"
 #include "game/kitchen/InteractionHandler.h"
 #include "game/orders/MenuItemConfig.h"
 #include "game/orders/OrderHandler.h"
@@ -27,6 +32,7 @@
 namespace {
 constexpr int kTapGap = 8;             // frames between taps, as a quick player would
 constexpr int kStepTimeout = 60 * 40;  // frames before a step counts as stuck
+constexpr int kLookAtCounter = 90;     // frames the bot looks at a counter it cannot cook at
 
 bool Active(const Handle<Node>& h) {
     Node* n = h.Get();
@@ -36,6 +42,19 @@ bool Active(const Handle<Node>& h) {
 Node* Child(const Handle<Node>& parent, const char* path) {
     Node* p = parent.Get();
     return p ? p->Find(path) : nullptr;
+}
+
+// The camera rests at the station: it is current, and the main camera is not blending to it.
+bool CameraRestsAt(CamPos station) {
+    CameraController* cc = CameraController::instance;
+    if (!cc || cc->curCamPos != station) return false;
+    Camera* cam = cc->mainCam.Get();
+    const CameraBrain* brain = cam ? cam->GetComponent<CameraBrain>() : nullptr;
+    if (brain && (brain->IsBlending() || brain->IsDrivenByTimeline())) return false;
+    const VirtualCamera* v = cc->curCinCam.myCam.Get();
+    if (!cam || !v) return false;
+    const glm::vec3 d = cam->node()->position() - v->node()->position();
+    return glm::dot(d, d) < 1e-6f;
 }
 }  // namespace
 
@@ -286,7 +305,11 @@ void Autoplay::Tick() {
                     "interaction {}",
                     oh->linesPresented, plusPresses - pressesBefore, wrongPresses - wrongBefore,
                     InteractionHandler::AllowInteraction ? "on" : "off"));
-                Enter(Step::OpenQuit);
+                kitchenLine = 0;
+                lineCounter = nullptr;
+                if (DishMachinesHandler* h = DishMachinesHandler::instance)
+                    closedBefore = h->ordersClosed;
+                Enter(Step::FollowKitchen);
                 return;
             }
             Button* next = om->nextBtn.Get();
@@ -325,6 +348,9 @@ void Autoplay::Tick() {
             }
             return;
         }
+        case Step::FollowKitchen:
+            FollowKitchen();
+            return;
         case Step::OpenQuit: {
             if (!Active(gm->general.backPanel)) return;
             if (Tap(Child(gm->general.backPanel, "BackBtn"))) Enter(Step::Leave);
@@ -358,6 +384,74 @@ void Autoplay::Tick() {
         }
         case Step::Finished:
             return;
+    }
+}
+
+void Autoplay::EndKitchenLine() {
+    if (!lineCounter) return;
+    const int portions = lineCounter->portionsStarted;
+    portionsSeen += portions;
+    if (lineReachedFrame >= 0) {
+        ++countersReached;
+        Note(fmt::format("  dish line {}: camera at {} after {:.1f} s, {} portion(s) started",
+                         kitchenLine, ToString(lineCounter->myName),
+                         (lineReachedFrame - lineStartFrame) / 60.0, portions));
+    } else {
+        Note(fmt::format("  dish line {}: {} set up, the camera had not settled there", kitchenLine,
+                         ToString(lineCounter->myName)));
+    }
+    lineCounter = nullptr;
+}
+
+// Watches the kitchen walk the order: a new dish line whenever the handler has taken one more
+// off its queue; the camera's arrival at the line's counter; the close with the bill.
+void Autoplay::FollowKitchen() {
+    DishMachinesHandler* h = DishMachinesHandler::instance;
+    if (!h) {
+        Note("  no kitchen in this scene");
+        Enter(Step::OpenQuit);
+        return;
+    }
+    if (h->ordersClosed > closedBefore) {
+        EndKitchenLine();
+        if (!CameraRestsAt(CamPos::CollectionArea)) return;
+        ++billsLogged;
+        Note(fmt::format("  kitchen done: camera at the collection area, bill {} coins logged",
+                         h->lastBill));
+        Enter(Step::OpenQuit);
+        return;
+    }
+    const int started = h->machinesCount - static_cast<int>(h->menuToComplete.size());
+    DishMachineConfig* d = h->curDMC.Get();
+    if (started != kitchenLine && d && d->portionsStarted > 0) {
+        EndKitchenLine();
+        kitchenLine = started;
+        ++kitchenLines;
+        lineCounter = d;
+        lineStartFrame = frame;
+        lineReachedFrame = -1;
+        lineFinished = 0;
+        Enter(Step::FollowKitchen);  // every line gets the whole step timeout
+    }
+    if (!lineCounter || d != lineCounter) return;
+    if (lineReachedFrame < 0) {
+        if (!CameraRestsAt(DishMachinesHandler::GetDestPos(d->myName))) return;
+        lineReachedFrame = frame;
+    }
+    if (!finishPortion) {
+        // Nothing to cook with yet: look at the counter a moment, then go home.
+        if (frame - lineReachedFrame < kLookAtCounter) return;
+        EndKitchenLine();
+        Note("  the counters' steps are not in yet: leaving the order there");
+        Enter(Step::OpenQuit);
+        return;
+    }
+    Node* preview = d->previewCanvas.Get();
+    if (d->FinishedCookingVar || !preview || !preview->activeInHierarchy()) return;
+    if (d->portionsStarted > lineFinished) {
+        ++lineFinished;
+        finishPortion(*d);
+        cooldown = kTapGap;
     }
 }
 

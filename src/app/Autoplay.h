@@ -2,17 +2,25 @@
 // reads game state to decide where to tap (which card, whether a button is ready), never to
 // change it. First it accepts the privacy policy on the loading screen. Each round: press
 // Play, wait for the camera to reach the order station, take the whole order card by card,
-// then leave through the quit popup and check the main menu is back. Whatever the services
-// put up on the way is met as a player would: the consent form is accepted, interstitials are
-// closed once their close button shows, rewarded videos are watched to the end, the review
-// dialog gets five stars and the rate popup a "No thanks"; the summary says what was seen.
+// follow the kitchen through the order's dish lines (the counter the camera reaches, the
+// portions started), then leave through the quit popup and check the main menu is back.
+// Whatever the services put up on the way is met as a player would: the consent form is
+// accepted, interstitials are closed once their close button shows, rewarded videos are
+// watched to the end, the review dialog gets five stars and the rate popup a "No thanks"; the
+// summary says what was seen.
+//
+// The counters' cooking steps are not in the game yet, so in a normal run the bot looks at the
+// first counter and leaves. Tests may set finishPortion to finish each started portion, which
+// lets the walk go on through every counter to the collection area and the bill.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+class DishMachineConfig;
 class Node;
 class OrderItemConfig;
 
@@ -39,12 +47,20 @@ public:
     int linesTaken = 0;
     int plusPresses = 0;
     int wrongPresses = 0;
+    int kitchenLines = 0;  // dish lines whose counter the camera reached
+    int countersReached = 0;
+    int portionsSeen = 0;  // portions started at the counters
+    int billsLogged = 0;
+
+    // Test-only: finishes the counter's current portion. Never set by the game or its options.
+    std::function<void(DishMachineConfig&)> finishPortion;
 
 private:
     enum class Step {
         WaitMenu,
         WaitOrderStation,
         TakeOrder,
+        FollowKitchen,
         OpenQuit,
         Leave,
         WaitMenuBack,
@@ -58,6 +74,8 @@ private:
     void Enter(Step s);
     // Meets what the services show; true while it holds the screen (nothing else to tap).
     bool MeetServices();
+    void FollowKitchen();
+    void EndKitchenLine();
 
     int roundsWanted;
     int round = 0;
@@ -75,6 +93,14 @@ private:
     int pendingAmount = -1;  // amount the last plus should have reached
     const void* pendingCard = nullptr;
     std::vector<glm::vec2> gesture;  // a drag in progress, one point per frame
+    // The dish line being followed in the kitchen: its number (0 before the first), counter,
+    // when the camera settled there (-1 not yet) and portions already finished by the hook.
+    int kitchenLine = 0;
+    const DishMachineConfig* lineCounter = nullptr;
+    int lineStartFrame = 0;
+    int lineReachedFrame = -1;
+    int lineFinished = 0;
+    int closedBefore = 0;
     bool done = false;
     bool failed = false;
     std::vector<std::string> log;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "engine/system/Application.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSession.h"
+#include "game/kitchen/KitchenContentCheck.h"
 #include "game/presentation/test2.h"
 #include "game/services/HouseServices.h"
 #include "platform/Random.h"
@@ -70,6 +72,16 @@ std::unique_ptr<Prefs> OpenPrefs(const AppOptions& o) {
     return SqlitePrefs::Open(o.dataDir + "/prefs.sqlite");
 }
 
+// What the kitchen needs of a scene and the tables together, settled before play; empty
+// when it holds or the scene has no kitchen.
+std::string KitchenFault(const Scene& scene, const AppOptions& o, const std::string& file) {
+    const GameSession* session = GameSession::Current();
+    if (!session) return {};
+    return KitchenContentCheck::CheckScene(scene, session->content.gameData.allLevels,
+                                           session->content.allDishesData,
+                                           (std::filesystem::path(o.contentDir) / file).string());
+}
+
 // Services, content and the first scene; exit status on failure (2: bad content). Without a
 // mixer (headless runs, screenshots) the engine keeps its silent recording backend. prefs:
 // the store already opened, or null to open it here.
@@ -98,9 +110,20 @@ int Boot(const AppOptions& o, Session& s, MixerOpening* mixer,
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
+        error = KitchenFault(*check, o, test2::kGameScene);
         s.engine->UnloadScene(check);
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
     }
-    if (!SceneLoader::LoadScene(*s.engine, o.scene, &error)) {
+    Scene* first = SceneLoader::LoadScene(*s.engine, o.scene, &error);
+    if (!first) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    error = KitchenFault(*first, o, o.scene);
+    if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }

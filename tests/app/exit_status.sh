@@ -72,6 +72,35 @@ one_style "short sounds table" "$out" "SoundsData\.json"
 gated=$(sqlite3 "$tmp/gate/prefs.sqlite" "SELECT count(*) FROM prefs WHERE key = 'GameInitialize'")
 [ "$gated" = "0" ] || fail "the game scene started before the privacy policy was accepted"
 
+# The kitchen's needs of the scene and the tables together, settled before play.
+kitchen_case() {  # kitchen_case PYTHON-EDIT EXPECTED-TEXT
+  rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"
+  python3 - "$tmp/content/scenes/Main.json" "$1" <<'PY'
+import json, sys
+path, edit = sys.argv[1], sys.argv[2]
+scene = json.load(open(path))
+def walk(n):
+    yield n
+    for c in n.get("children", []):
+        yield from walk(c)
+for top in scene["nodes"]:
+    for n in walk(top):
+        for c in n.get("components", []):
+            if edit == "no-pizza" and c["type"] == "DishMachinesHandler":
+                c["dishMachines"] = [m for m in c["dishMachines"] if not m.endswith("PizzaCounter")]
+            if edit == "one-wrap-slot" and c["type"] == "DishMachineConfig" and c["myName"] == "WrapCounter":
+                c["slots"] = c["slots"][:1]
+json.dump(scene, open(path, "w"))
+PY
+  out=$("$bin" --headless --frames 5 --content "$tmp/content" --data-dir "$tmp/k-$1" 2>&1)
+  status=$?
+  [ "$status" -eq 2 ] || fail "kitchen $1: status $status, expected 2 ($out)"
+  one_style "kitchen $1" "$out" "$tmp/content/scenes/Main\.json"
+  echo "$out" | grep -qF "$tmp/content/scenes/Main.json: at $2" || fail "kitchen $1 message: $out"
+}
+kitchen_case no-pizza "/DishMachinesHandler/DishMachinesHandler/dishMachines: no counter PizzaCounter, which level 18 orders"
+kitchen_case one-wrap-slot "/World/DishMachinesHolder/WrapCounter/DishMachineConfig/slots: counter WrapCounter has 1 slot(s), but a portion of Wap can be offered 4 slot item(s)"
+
 for run in 1 2 3; do
   "$bin" --headless --frames 3 --scene scenes/Main.json --content "$content" \
     --data-dir "$tmp/keep" >/dev/null 2>&1 ||

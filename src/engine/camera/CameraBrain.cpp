@@ -85,6 +85,8 @@ void CameraBrain::Step(float dt) {
         active = best;
         blending = false;
         overridden = true;
+        // The timeline has put the camera somewhere: the next live camera blends from there.
+        placed = true;
         return;
     }
     VirtualCamera* previous = active.Get();

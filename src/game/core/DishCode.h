@@ -35,6 +35,15 @@ CARHOP_ENUM_NAMES(DishCode, {{"Don", DishCode::Don},
                              {"Chl", DishCode::Chl},
                              {"Piz", DishCode::Piz}});
 
+// Counters are authored by name ("DonutCounter") or number.
+CARHOP_ENUM_NAMES(MachineName, {{"None", MachineName::None},
+                                {"DonutCounter", MachineName::DonutCounter},
+                                {"WrapCounter", MachineName::WrapCounter},
+                                {"CoffeeCounter", MachineName::CoffeeCounter},
+                                {"BakeryCounter", MachineName::BakeryCounter},
+                                {"Chiller", MachineName::Chiller},
+                                {"PizzaCounter", MachineName::PizzaCounter}});
+
 inline constexpr int kDishCount = 6;
 
 // Every dish in code order, for loops that visit the dishes as the popup and loader do.

@@ -10,6 +10,7 @@
 #include "engine/system/Application.h"
 #include "engine/ui/Text.h"
 #include "game/core/SharedPref.h"
+#include "game/kitchen/DishMachinesHandler.h"
 #include "game/kitchen/InteractionHandler.h"
 #include "game/orders/CustomerCarHandler.h"
 #include "game/orders/OrderHandler.h"
@@ -270,6 +271,7 @@ Routine GameManager::GoBackTOMM(bool leave) {
     if (Node* car = general.customerCar.Get())
         if (auto* handler = car->GetComponent<CustomerCarHandler>()) handler->DriveOff();
     if (CameraController::instance) CameraController::instance->ShiftCameTo(CamPos::Play);
+    if (DishMachinesHandler::instance) DishMachinesHandler::instance->ResetMachineHandler();
     if (OrderHandler::instance) OrderHandler::instance->StopAllRoutines();
     if (OrderMachine::instance) OrderMachine::instance->DisableMenuScreen(true);
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameProgress.h"
+#include "game/kitchen/DishMachinesHandler.h"
 #include "game/kitchen/InteractionHandler.h"
 #include "game/orders/OrderMachine.h"
 
@@ -41,9 +42,12 @@ Routine OrderHandler::Present() {
                 "view to first order dish machine");
             InteractionHandler::AllowInteraction = true;
             orderComplete = true;
-            // The kitchen takes the order from here once it is in the game; until then the
-            // screen says the order is in.
-            if (Node* n = orderTakenNotice.Get()) n->SetActive(true);
+            if (DishMachinesHandler* kitchen = DishMachinesHandler::instance) {
+                kitchen->DealWithMenuOrders();
+            } else if (Node* n = orderTakenNotice.Get()) {
+                // A scene without a kitchen (tests, tools) says the order is in.
+                n->SetActive(true);
+            }
             co_return;
         }
         OrderMachine* om = OrderMachine::instance;

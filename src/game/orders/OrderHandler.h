@@ -18,7 +18,7 @@ public:
 
     std::vector<OrderMenu> menuList;
     int menuLevel = 0;
-    // Shown when the order is complete and no kitchen takes it over.
+    // Shown when the order is complete and the scene has no kitchen to take it over.
     Handle<Node> orderTakenNotice;
     // Says which dish line of the order is on screen, "Dish 2 of 3" (optional).
     Handle<Text> dishCountTxt;

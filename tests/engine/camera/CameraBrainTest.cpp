@@ -4,6 +4,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
+#include "engine/camera/CameraBrainSystem.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Time.h"
 #include "engine/testing/TestWorld.h"
@@ -205,3 +206,31 @@ TEST_F(BrainFixture, RestingCameraIsNotRewritten) {
 }
 
 }  // namespace
+
+// The game's first level: Play is pressed before any station was live, the arrival timeline
+// flies the camera, and the first counter's station comes after it.
+TEST(CameraBrainAfterTimeline, ACameraATimelinePlacedBlendsToTheFirstLiveStation) {
+    TestWorld world;
+    Node* cam = world.CreateNode("Main Camera");
+    cam->AddComponent<Camera>();
+    auto* brain = cam->AddComponent<CameraBrain>();
+    brain->defaultBlend = 1.0f;
+    Node* station = world.CreateNode("Donut");
+    station->SetPosition({0, 0, 20});
+    station->SetActive(false);
+    station->AddComponent<VirtualCamera>();
+    auto* system = world.engine.GetSystem<CameraBrainSystem>();
+    ASSERT_NE(system, nullptr);
+    const int timeline = 0;
+    system->AddTimelineDriver(&timeline);
+    world.Step(10);
+    cam->SetPosition({5, 2, 0});  // where the timeline left it
+    system->RemoveTimelineDriver(&timeline);
+    world.Step(2);
+    station->SetActive(true);
+    world.Step(1);
+    EXPECT_TRUE(brain->IsBlending()) << "no cut from the timeline's last pose";
+    EXPECT_EQ(cam->position(), glm::vec3(5, 2, 0));
+    world.StepSeconds(1.0f);
+    EXPECT_EQ(cam->position(), station->position());
+}

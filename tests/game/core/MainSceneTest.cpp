@@ -60,8 +60,11 @@ TEST(MainScene, BotTakesTheOrdersOfTheFirstTenLevelsWithoutAWrongPress) {
         EXPECT_EQ(GameManager::GetHighestLevel(), level) << "leaving is no win";
         // The order screen's own diagnostics are logged at error level on purpose; anything
         // else logged at error or warning level is a fault of the scene or the code.
+        EXPECT_EQ(bot.countersReached, 1) << "the bot looks at the first counter\n"
+                                          << bot.Summary();
         const char* expected[] = {"Plus Btn Pressed", "Required items are mached",
-                                  "Reaching here means the order menu is completed"};
+                                  "Reaching here means the order menu is completed",
+                                  "unlockdish varints count:- "};
         for (const LogLine& l : g.w().log.Lines()) {
             if (l.level == LogLevel::Info) continue;
             bool known = false;
@@ -147,7 +150,8 @@ TEST(MainScene, RandomTapsAndPointerStormsNeverBreakTheGame) {
                               "Required items are mached",
                               "Reaching here means the order menu is completed",
                               "pointer events",
-                              "Recipe book"};
+                              "Recipe book",
+                              "unlockdish varints count:- "};
     for (const LogLine& l : g.w().log.Lines()) {
         if (l.level == LogLevel::Info) continue;
         bool known = false;

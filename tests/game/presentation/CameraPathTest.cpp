@@ -13,9 +13,14 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
 #include "game/core/GameManager.h"
+#include "game/kitchen/DishMachineConfig.h"
+#include "game/kitchen/DishMachinesHandler.h"
 #include "game/orders/CustomerCarHandler.h"
+#include "game/orders/OrderHandler.h"
 #include "game/presentation/CameraController.h"
+#include "game/progression/TutorialManager.h"
 #include "support/GameWorld.h"
 
 namespace {
@@ -202,4 +207,36 @@ TEST(CustomerCar, DrivesOffDownTheLaneWhenLetGoAndArrivesForTheNextLevel) {
     ASSERT_TRUE(f.FlyToWindow());
     EXPECT_TRUE(f.car->activeInHierarchy());
     EXPECT_LT(glm::length(f.car->position() - atWindow), 1e-3f);
+}
+
+// The kitchen's walk: from the window to every counter of an order of all six dishes and on to
+// the collection area, each leg in open space under the ceiling. Leaving from a counter is a
+// cut to the home view, as no straight flight from there clears the roof.
+TEST(CameraPath, TheKitchenWalkStaysInOpenSpaceAndLeavingACounterCutsHome) {
+    Flight f;
+    ASSERT_NO_FATAL_FAILURE(f.SetUp());
+    const Level* all = f.g.content.gameData.FindLevel(50);
+    ASSERT_NE(all, nullptr);
+    ASSERT_TRUE(f.FlyToWindow());
+    OrderHandler::instance->menuList = all->myOrderMenu;
+    DishMachinesHandler* kitchen = DishMachinesHandler::instance;
+    kitchen->DealWithMenuOrders();
+    for (int frame = 0; frame < 60 * 120 && kitchen->ordersClosed == 0; ++frame) {
+        f.Step("kitchen", frame);
+        DishMachineConfig* d = kitchen->curDMC.Get();
+        if (d && !d->FinishedCookingVar && d->previewCanvas->activeSelf() &&
+            d->Tutorial()->showRequests > 0 && frame % 30 == 0)
+            d->SetCookedVar();
+    }
+    ASSERT_EQ(kitchen->ordersClosed, 1);
+    EXPECT_TRUE(f.hits.empty()) << "the camera passed through:\n" << Joined(f.hits);
+
+    const CameraBrain* brain =
+        CameraController::instance->mainCam->node()->GetComponent<CameraBrain>();
+    const VirtualCamera* home = CameraController::instance->Entry(CamPos::Play)->myCam.Get();
+    for (const OrderMenu& line : all->myOrderMenu) {
+        const CamPos station = DishMachinesHandler::GetDestPos(line.OrderMachine());
+        const VirtualCamera* at = CameraController::instance->Entry(station)->myCam.Get();
+        EXPECT_EQ(brain->BlendTime(at, home), 0.0f) << line.elementName;
+    }
 }

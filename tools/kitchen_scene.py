@@ -1,0 +1,454 @@
+"""The kitchen part of the game scene: the six counters, their preview panels and the handler.
+
+Used by gen_main_scene.py. The counters' bodies are the look-dev in templates/Counters.json;
+this file adds what makes each one a working counter: the DishMachineConfig with its authored
+fields, the counter's TutorialManager, an object for every ingredient of its dish (their names
+and colours come from content/dishes/), the slot items and their slots, the bottles, the spawn
+point and the placement spots, and a drag-area surface tagged "DragArea" over the worktop.
+
+Counter-local coordinates: x runs along the worktop (-0.73 to 0.73), z from the back (-0.48)
+to the front edge the player looks at (0.48), and the worktop's top is at y 0.92.
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+LAYER = "DishMachinesHolder"
+TOP = 0.92
+
+DISH_FILES = {"Don": "donut", "Wap": "wrap", "Cof": "coffee", "Bak": "bakery", "Chl": "chiller",
+              "Piz": "pizza"}
+COUNTERS = [  # counter name, dish code, camera station
+    ("DonutCounter", "Don", "Donut"), ("WrapCounter", "Wap", "Wrap"),
+    ("CoffeeCounter", "Cof", "Coffee"), ("BakeryCounter", "Bak", "Bakery"),
+    ("Chiller", "Chl", "Chiller"), ("PizzaCounter", "Piz", "Pizza")]
+# The counters' stations look down on the worktop from just under the ceiling; a wider lens
+# than the other stations' keeps the whole worktop in a portrait frame from there.
+STATION_FOV = {station: 62 for _, _, station in COUNTERS}
+
+
+def load_json(rel):
+    with open(os.path.join(ROOT, rel)) as f:
+        return json.load(f)
+
+
+def dish_table(code):
+    return load_json(os.path.join("dishes", DISH_FILES[code] + ".json"))
+
+
+def tint(ing, fallback="#d0c4b4"):
+    pic = ing.get("ingRender", "")
+    return pic.split(":", 1)[1] if ":" in pic else fallback
+
+
+def part(name, shape, pos, scale, color, rot=None):
+    n = {"name": name, "position": list(pos), "scale": scale if isinstance(scale, (int, float))
+         else list(scale), "mesh": {"shape": shape, "color": color}}
+    if rot:
+        n["rotation"] = list(rot)
+    return n
+
+
+def group(name, pos, children, rot=None, **keys):
+    n = {"name": name, "position": list(pos), "children": list(children)}
+    if rot:
+        n["rotation"] = list(rot)
+    n.update(keys)
+    return n
+
+
+def with_layer(n):
+    n["layer"] = LAYER
+    for c in n.get("children", []):
+        with_layer(c)
+    return n
+
+
+# --- ingredient looks -----------------------------------------------------------------------
+def tub(name, color, pos=(0, 0, 0)):
+    """A filled tub as a slot item or a topping bowl (sits on the worktop at its local origin)."""
+    return group(name, pos, [
+        part("Tub", "roundedbox", (0, 0.045, 0), (0.13, 0.09, 0.15), "#eef1f4"),
+        part("Fill", "box", (0, 0.092, 0), (0.11, 0.012, 0.13), color),
+        part("Heap", "sphere", (0, 0.1, 0), (0.09, 0.04, 0.1), color),
+    ])
+
+
+def bowl(name, color, pos=(0, 0, 0)):
+    return group(name, pos, [
+        part("Bowl", "cylinder", (0, 0.035, 0), (0.13, 0.07, 0.13), "#f4f1ea"),
+        part("Heap", "sphere", (0, 0.07, 0), (0.11, 0.045, 0.11), color),
+    ])
+
+
+def bottle(name, color, pos=(0, 0, 0), cap="#fafafa"):
+    return group(name, pos, [
+        part("Body", "cylinder", (0, 0.1, 0), (0.07, 0.2, 0.07), color),
+        part("Shoulder", "sphere", (0, 0.2, 0), (0.07, 0.05, 0.07), color),
+        part("Nozzle", "cone", (0, 0.25, 0), (0.03, 0.06, 0.03), cap),
+        part("Label", "cylinder", (0, 0.09, 0), (0.072, 0.06, 0.072), "#ffffff"),
+    ])
+
+
+def jar(name, color, pos=(0, 0, 0)):
+    return group(name, pos, [
+        part("Jar", "cylinder", (0, 0.06, 0), (0.11, 0.12, 0.11), "#e8eef2"),
+        part("Glaze", "cylinder", (0, 0.1, 0), (0.095, 0.04, 0.095), color),
+        part("Drip", "sphere", (0.05, 0.1, 0.0), (0.03, 0.05, 0.03), color),
+    ])
+
+
+def stack(name, color, pos, shape="cylinder", size=(0.2, 0.012, 0.2), count=4):
+    kids = [part("Piece%d" % i, shape, (0, size[1] * (i + 0.5), 0), size, color)
+            for i in range(count)]
+    return group(name, pos, kids)
+
+
+def glass(name, color, pos, top="#ffffff"):
+    return group(name, pos, [
+        part("Glass", "cylinder", (0, 0.08, 0), (0.09, 0.16, 0.09), "#dfeef5"),
+        part("Drink", "cylinder", (0, 0.075, 0), (0.08, 0.14, 0.08), color),
+        part("Top", "sphere", (0, 0.16, 0), (0.085, 0.04, 0.085), top),
+        part("Straw", "cylinder", (0.02, 0.21, 0), (0.012, 0.14, 0.012), "#e85d4a", rot=(0, 0, 12)),
+    ])
+
+
+def cone(name, color, pos):
+    return group(name, pos, [
+        part("Cone", "cone", (0, 0.1, 0), (0.1, 0.2, 0.1), "#d9a35f", rot=(180, 0, 0)),
+        part("Scoop", "sphere", (0, 0.22, 0), (0.12, 0.11, 0.12), color),
+    ])
+
+
+def coffee_button(name, color, pos):
+    """A round button on the coffee machine's front panel, facing the player."""
+    return group(name, pos, [
+        part("Rim", "cylinder", (0, 0, 0), (0.085, 0.02, 0.085), "#c3cad3", rot=(90, 0, 0)),
+        part("Cap", "cylinder", (0, 0, 0.012), (0.065, 0.02, 0.065), color, rot=(90, 0, 0)),
+    ])
+
+
+# --- the six counters -----------------------------------------------------------------------
+# Every counter: `remove` drops look-dev props that the dish or an ingredient replaces;
+# `ingredients` maps an ingredient id to its object (slot items sit at their parent's origin
+# and are moved into a slot per portion); `extra` adds fixed parts; `fields` the rest of the
+# DishMachineConfig.
+def donut(ings):
+    c = {i["id"]: tint(i) for i in ings}
+    return {
+        "remove": ["Tray", "Donut1", "Donut2", "Donut3"],
+        "extra": [
+            group("Plate", (0.12, TOP, 0.22), [
+                part("Dish", "cylinder", (0, 0.01, 0), (0.3, 0.02, 0.3), "#ffffff"),
+                group("SpawnPoint", (0, 0.025, 0), []),
+            ], components=[{"type": "Animator", "controller": "anim/DonutPlate.controller.json"}]),
+        ],
+        "ingredients": {
+            1: (group("RingDonuts", (0.5, TOP, 0.16), [
+                part("Tray", "box", (0, 0.012, 0), (0.36, 0.025, 0.42), "#c3cad3"),
+                part("Donut1", "torus", (-0.08, 0.05, -0.1), 0.15, c[1]),
+                part("Donut2", "torus", (0.08, 0.05, -0.05), 0.15, "#d9a35f"),
+                part("Donut3", "torus", (-0.02, 0.05, 0.1), 0.15, c[1]),
+            ]), False),
+            2: (jar("StrawberryGlaze", c[2], (-0.6, TOP, 0.33)), False),
+            3: (jar("ChocolateGlaze", c[3], (-0.45, TOP, 0.33)), False),
+            4: (jar("VanillaGlaze", c[4], (-0.3, TOP, 0.33)), False),
+            5: (bowl("Sprinkles", c[5]), True),
+            6: (bowl("Coconut", c[6]), True),
+            7: (bottle("CaramelDrizzle", c[7], (-0.13, TOP, 0.36)), False),
+            8: (bottle("ChocoSyrup", c[8]), True),
+        },
+        "bottles": {7},
+        "slots": [(0.3, -0.33), (0.47, -0.33), (0.64, -0.33)],
+        "fields": {"showNonComboSlotItems": True,
+                   "dishAnimators": ["Funnel", "Plate"], "spawnPoint": "Plate/SpawnPoint"},
+        "funnel_controller": True,
+    }
+
+
+def wrap(ings):
+    c = {i["id"]: tint(i) for i in ings}
+    names = {2: "Chicken", 3: "Lettuce", 4: "Tomato", 5: "Cheddar", 6: "Falafel", 7: "Beef",
+             8: "Onion", 9: "Avocado"}
+    ingredients = {1: (stack("Tortillas", c[1], (-0.55, TOP, 0.37)), False)}
+    for k, n in names.items():
+        ingredients[k] = (tub(n, c.get(k, "#d0c4b4")), True)
+    return {
+        "remove": ["Tortilla", "Wrap", "TubLettuce", "FillLettuce", "TubTomato", "FillTomato",
+                   "TubCheese", "FillCheese"],
+        "extra": [group("SpawnPoint", (0.43, TOP + 0.03, 0.15), []),
+                  group("Stove", (-0.28, TOP + 0.14, -0.08), [])],
+        "ingredients": ingredients,
+        "slots": [(0.22, -0.33), (0.37, -0.33), (0.52, -0.33), (0.665, -0.33)],
+        "fields": {"placementPos": "Stove"},
+    }
+
+
+def coffee(ings):
+    c = {i["id"]: tint(i) for i in ings}
+    return {
+        "remove": ["Cup1", "Cup2", "TakeAway", "CupStack", "Syrup1", "Syrup2", "Syrup3"],
+        "extra": [group("SpawnPoint", (0.12, TOP, 0.3), []),
+                  group("LatteSpot", (-0.39, TOP + 0.03, 0.05), []),
+                  group("AmericanoSpot", (-0.05, TOP + 0.03, 0.05), []),
+                  group("DressingSpot", (0.4, TOP, 0.3), [])],
+        "ingredients": {
+            1: (stack("PaperCups", "#ffffff", (0.5, TOP, -0.3), "cylinder", (0.11, 0.07, 0.11), 4),
+                False),
+            2: (coffee_button("AmericanoBtn", c[2], (-0.37, TOP + 0.4, -0.002)), False),
+            11: (coffee_button("LatteBtn", c[11], (-0.22, TOP + 0.4, -0.002)), False),
+            3: (coffee_button("MochaBtn", c[3], (-0.07, TOP + 0.4, -0.002)), False),
+            4: (bottle("WhippedCream", c[4], (0.6, TOP, 0.14), cap="#c3cad3"), False),
+            5: (bottle("CaramelSyrup", c[5], (0.26, TOP, -0.08)), False),
+            6: (bottle("VanillaSyrup", c[6], (0.38, TOP, -0.12)), False),
+            7: (bottle("HazelnutSyrup", c[7], (0.5, TOP, -0.08)), False),
+        },
+        "bottles": {4, 5, 6, 7},
+        "slots": [],
+        "fields": {"lateePos": "LatteSpot", "amaricanoPos": "AmericanoSpot",
+                   "placementPos": "DressingSpot"},
+    }
+
+
+def bakery(ings):
+    c = {i["id"]: tint(i) for i in ings}
+    return {
+        "remove": ["Croissant1", "Croissant2", "Muffin"],
+        "extra": [group("SpawnPoint", (-0.22, TOP, 0.34), [])],
+        "ingredients": {
+            1: (group("Croissant", (0.32, TOP + 0.07, -0.1), [
+                part("Middle", "sphere", (0, 0, 0), (0.17, 0.1, 0.12), c[1]),
+                part("HornL", "capsule", (-0.1, -0.015, 0.035), (0.065, 0.15, 0.065), c[1],
+                     rot=(0, 0, 70)),
+                part("HornR", "capsule", (0.1, -0.015, 0.035), (0.065, 0.15, 0.065), c[1],
+                     rot=(0, 0, -70)),
+            ]), False),
+            2: (group("Muffin", (0.56, TOP + 0.03, -0.1), [
+                part("Cup", "cylinder", (0, 0.04, 0), (0.1, 0.08, 0.1), "#b39ddb"),
+                part("Top", "sphere", (0, 0.085, 0), (0.12, 0.09, 0.12), c[2]),
+            ]), False),
+            3: (group("CinnamonSwirl", (0.32, TOP + 0.04, 0.12), [
+                part("Roll", "torus", (0, 0, 0), (0.15, 0.2, 0.15), c[3]),
+                part("Icing", "cylinder", (0, 0.012, 0), (0.06, 0.01, 0.06), "#fff3d6"),
+            ]), False),
+            4: (group("Brownie", (0.56, TOP + 0.03, 0.12), [
+                part("Cake", "roundedbox", (0, 0.015, 0), (0.14, 0.05, 0.12), c[4]),
+                part("Fudge", "box", (0, 0.045, 0), (0.13, 0.012, 0.11), "#3e2723"),
+            ]), False),
+            5: (group("ApplePie", (0.44, TOP + 0.03, 0.32), [
+                part("Crust", "cylinder", (0, 0.02, 0), (0.16, 0.05, 0.16), c[5]),
+                part("Lattice", "cylinder", (0, 0.047, 0), (0.13, 0.006, 0.13), "#e0a04b"),
+            ]), False),
+        },
+        "slots": [],
+        "fields": {},
+    }
+
+
+def chiller(ings):
+    c = {i["id"]: tint(i) for i in ings}
+    return {
+        "remove": ["IceCream1", "IceCream2", "IceCream3"],
+        "extra": [group("SpawnPoint", (0.2, TOP, 0.4), [])],
+        "ingredients": {
+            1: (cone("VanillaCone", c[1], (0.46, TOP + 0.07, -0.14)), False),
+            5: (cone("MintChocChip", c[5], (0.61, TOP + 0.07, -0.14)), False),
+            2: (group("StrawberrySundae", (0.44, TOP, 0.16), [
+                part("Cup", "cylinder", (0, 0.04, 0), (0.13, 0.08, 0.13), "#ffffff"),
+                part("Scoop", "sphere", (0, 0.09, 0), (0.12, 0.1, 0.12), c[2]),
+                part("Cherry", "sphere", (0, 0.15, 0), (0.04, 0.04, 0.04), "#d32f2f"),
+            ]), False),
+            3: (glass("MangoSmoothie", c[3], (0.63, TOP, 0.16)), False),
+            4: (glass("BerryShake", c[4], (0.53, TOP, 0.36), top="#f8bbd0"), False),
+        },
+        "slots": [],
+        "fields": {},
+    }
+
+
+def pizza(ings):
+    c = {i["id"]: tint(i) for i in ings}
+    names = {3: "Mozzarella", 4: "Pepperoni", 5: "Mushrooms", 6: "BellPepper", 7: "Olives",
+             8: "Pineapple", 9: "Ham"}
+    ingredients = {
+        1: (group("DoughBalls", (-0.5, TOP, 0.36), [
+            part("Board", "box", (0, 0.01, 0), (0.3, 0.02, 0.18), "#c89f6a"),
+            part("Ball1", "sphere", (-0.07, 0.055, 0), (0.11, 0.08, 0.11), c.get(1, "#f3d9a4")),
+            part("Ball2", "sphere", (0.07, 0.055, 0), (0.11, 0.08, 0.11), c.get(1, "#f3d9a4")),
+        ]), False),
+        2: (group("SaucePot", (-0.15, TOP, 0.37), [
+            part("Pot", "cylinder", (0, 0.05, 0), (0.14, 0.1, 0.14), "#c3cad3"),
+            part("Sauce", "cylinder", (0, 0.095, 0), (0.12, 0.02, 0.12), c.get(2, "#d84315")),
+            part("Ladle", "cylinder", (0.04, 0.14, 0), (0.015, 0.16, 0.015), "#8d6e63",
+                 rot=(0, 0, -25)),
+        ]), False),
+    }
+    for k, n in names.items():
+        ingredients[k] = (bowl(n, c.get(k, "#d0c4b4")), True)
+    return {
+        "remove": ["Pizza", "BowlMushroom", "Mushrooms", "BowlPepper", "Peppers"],
+        "extra": [group("SpawnPoint", (0.38, TOP + 0.035, 0.02), [])],
+        "ingredients": ingredients,
+        "slots": [(0.26, -0.36), (0.44, -0.36), (0.62, -0.36)],
+        "fields": {},
+    }
+
+
+BUILDERS = {"Don": donut, "Wap": wrap, "Cof": coffee, "Bak": bakery, "Chl": chiller, "Piz": pizza}
+
+# The dish each counter spawns per portion; the assembly fills these in.
+DISH_TEMPLATES = {
+    "Don": [part("Dough", "torus", (0, 0.05, 0), 0.17, "#e3b77a")],
+    "Wap": [part("Tortilla", "cylinder", (0, 0.006, 0), (0.34, 0.012, 0.34), "#f1d9a6")],
+    "Cof": [part("Cup", "cylinder", (0, 0.08, 0), (0.11, 0.16, 0.11), "#ffffff"),
+            part("Sleeve", "cylinder", (0, 0.07, 0), (0.115, 0.06, 0.115), "#c19a6b")],
+    "Bak": [part("Box", "box", (0, 0.04, 0), (0.24, 0.08, 0.18), "#f7e1c1")],
+    "Chl": [part("Tray", "box", (0, 0.01, 0), (0.24, 0.02, 0.18), "#90caf9")],
+    "Piz": [part("Dough", "cylinder", (0, 0.01, 0), (0.34, 0.02, 0.34), "#f3d9a4")],
+}
+
+
+def longest_combo(table):
+    return max(len(v["ingCombo"]) for v in table["myVarData"])
+
+
+def counter_node(look, code):
+    """One working counter: the look-dev body plus its ingredients and its DishMachineConfig."""
+    table = dish_table(code)
+    spec = BUILDERS[code](table["myIng"])
+    name = look["name"]
+    body = [c for c in look["children"] if c["name"] not in spec["remove"]]
+    ingredient_nodes, infos = [], []
+    for ing in table["myIng"]:
+        obj, is_slot = spec["ingredients"][ing["id"]]
+        obj = dict(obj)
+        obj["name"] = "Ing%d_%s" % (ing["id"], obj["name"])
+        if ing["id"] in spec.get("bottles", set()):
+            obj["components"] = [{"type": "BottleHandler", "machineName": name,
+                                  "ingId": ing["id"]},
+                                 {"type": "BoxCollider", "size": [0.08, 0.28, 0.08]}]
+        ingredient_nodes.append(obj)
+        infos.append({"id": ing["id"], "isSlotItem": is_slot,
+                      "myIngObj": "Ingredients/" + obj["name"]})
+    slots = [group("Slot%d" % (i + 1), (x, TOP, z), []) for i, (x, z) in enumerate(spec["slots"])]
+    rows = longest_combo(table)
+    children = body + spec["extra"] + [
+        group("Ingredients", (0, 0, 0), ingredient_nodes),
+        group("Slots", (0, 0, 0), slots),
+        {"name": "DragArea", "tag": "DragArea", "position": [0, TOP + 0.005, 0],
+         "components": [{"type": "BoxCollider", "size": [1.46, 0.01, 0.96]}]},
+    ]
+    if spec.get("funnel_controller"):
+        for c in children:
+            if c["name"] == "Funnel":
+                c = c.setdefault("components", [])
+                c.append({"type": "Animator", "controller": "anim/DonutFunnel.controller.json"})
+    fields = {"spawnPoint": "SpawnPoint"}
+    fields.update(spec["fields"])
+    config = {
+        "type": "DishMachineConfig", "myName": name,
+        "dishVarPrefab": with_layer({"name": name.replace("Counter", "") + "Dish",
+                                     "components": [{"type": "DishVariantConfig"}],
+                                     "children": DISH_TEMPLATES[code]}),
+        "previewCanvas": "/UI/Kitchen/%sPreview" % name,
+        "ingPreBars": ["/UI/Kitchen/%sPreview/Panel/Row%d" % (name, i + 1) for i in range(rows)],
+        "myIngredients": infos,
+        "slots": ["Slots/" + s["name"] for s in slots],
+    }
+    config.update(fields)
+    n = {"name": name, "position": look["position"], "rotation": look.get("rotation", [0, 0, 0]),
+         "components": [config, {"type": "TutorialManager"}], "children": children}
+    return with_layer(n)
+
+
+def counters():
+    look = load_json("templates/Counters.json")
+    by_name = {c["name"]: c for c in look["children"]}
+    return with_layer({"name": "DishMachinesHolder",
+                       "children": [counter_node(by_name[n], code) for n, code, _ in COUNTERS]})
+
+
+def home_cuts():
+    """Leaving a level from a counter cuts to the home view: no straight flight from under the
+    kitchen's ceiling to the street clears the roof."""
+    return [{"from": station, "to": "Play", "time": 0} for _, _, station in COUNTERS]
+
+
+def handler():
+    return {"name": "DishMachinesHandler", "components": [{
+        "type": "DishMachinesHandler",
+        "dishMachines": ["/World/DishMachinesHolder/" + n for n, _, _ in COUNTERS]}]}
+
+
+# --- preview panels -------------------------------------------------------------------------
+def preview_panels(rt, stretch, image, text, node, colors):
+    """One panel per counter under the UI canvas, top of the screen right of the back button:
+    a title and a row per ingredient of the dish's longest combo (picture, name, tick)."""
+    row_h, gap, head = 104, 10, 84
+    panels = []
+    for name, code, station in COUNTERS:
+        rows = longest_combo(dish_table(code))
+        height = head + rows * (row_h + gap) + 16
+        row_nodes = []
+        for i in range(rows):
+            y = -(head + i * (row_h + gap))
+            row_nodes.append(node(
+                "Row%d" % (i + 1),
+                rt((0.5, 1), pivot=(0.5, 1), size=(780, row_h), pos=(0, y)),
+                image(colors["row"], radius=30, raycast=False),
+                {"type": "IngPreviewBar", "ingSprite": "Picture", "ingName": "Name",
+                 "completionImg": "Tick"},
+                children=[
+                    node("PictureBack", rt((0, 0.5), pivot=(0, 0.5), size=(88, 88), pos=(10, 0)),
+                         image(colors["backing"], icon="circle", raycast=False)),
+                    node("Picture", rt((0, 0.5), pivot=(0, 0.5), size=(72, 72), pos=(18, 0)),
+                         image(colors["white"], icon="circle", raycast=False)),
+                    node("Step", rt((0, 0.5), pivot=(0, 0.5), size=(60, 80), pos=(108, 0)),
+                         text(str(i + 1) + ".", 44, colors["soft"], "MiddleLeft", bold=True)),
+                    node("Name", rt((0, 0.5), pivot=(0, 0.5), size=(520, 90), pos=(160, 0)),
+                         text("", 48, colors["text"], "MiddleLeft", bold=True)),
+                    node("Tick", rt((1, 0.5), pivot=(1, 0.5), size=(80, 80), pos=(-14, 0)),
+                         image(colors["green"], icon="check", raycast=False), active=False),
+                ]))
+        # No backing card: rows past a short combo are hidden and must leave nothing behind.
+        panel = node("Panel", rt((1, 1), pivot=(1, 1), size=(780, height), pos=(-40, -40)),
+                     children=[
+            node("Title", rt((0, 1), pivot=(0, 1), size=(230, 64), pos=(0, -8)),
+                 image(colors["soft"], radius=32, raycast=False), children=[
+                node("Label", stretch(), text("Recipe", 40, colors["white"], bold=True))]),
+        ] + row_nodes)
+        panels.append(node("%sPreview" % name, stretch(), {"type": "CanvasGroup"},
+                           {"type": "StationPanel", "station": station}, active=False,
+                           children=[panel]))
+    return node("Kitchen", stretch(), children=panels)
+
+
+# --- donut counter animations ----------------------------------------------------------------
+def plate_controller():
+    def bounce(name, s):
+        return {"name": name, "clip": {"length": 0.3, "tracks": [
+            {"path": "", "property": "scale", "interpolation": "ease",
+             "keys": [{"t": 0, "v": 1}, {"t": 0.15, "v": s}, {"t": 0.3, "v": 1}]}]}}
+    return {"defaultState": "Idle",
+            "states": [{"name": "Idle"}, bounce("DonutPop", 1.08), bounce("MovePlateToCenter", 1.04),
+                       bounce("MovePlateBack", 0.96),
+                       {"name": "RotatePlate", "loop": True, "clip": {"length": 1.0, "tracks": [
+                           {"path": "", "property": "rotation", "interpolation": "linear",
+                            "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 0.5, "v": [0, 180, 0]},
+                                     {"t": 1.0, "v": [0, 360, 0]}]}]}}]}
+
+
+def funnel_controller():
+    def turn(glaze, yaw):
+        return {"name": "RotateTo%d" % glaze, "clip": {"length": 0.4, "tracks": [
+            {"path": "", "property": "rotation", "interpolation": "ease",
+             "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 0.4, "v": [0, yaw, 0]}]}]}}
+    return {"parameters": [{"name": "flowon", "type": "bool", "default": False},
+                           {"name": "resetFunal", "type": "trigger"}],
+            "defaultState": "Idle",
+            "states": [{"name": "Idle"}, turn(2, -30), turn(3, 0), turn(4, 30)],
+            "transitions": [{"from": "Any", "to": "Idle", "conditions": [{"trigger": "resetFunal"}]}]}
+
+
+ANIMATIONS = {"anim/DonutPlate.controller.json": plate_controller,
+              "anim/DonutFunnel.controller.json": funnel_controller}
