@@ -143,6 +143,7 @@ void Timeline::Play() {
     }
     Bind();
     playing = true;
+    paused = false;
     finished = false;
     fresh = true;
     now = elapsed = 0.0;
@@ -151,8 +152,17 @@ void Timeline::Play() {
 }
 
 void Timeline::Stop() {
+    paused = false;
     if (!playing && !finished) return;
     End(true);
+}
+
+void Timeline::Pause() {
+    if (playing) paused = true;
+}
+
+void Timeline::Resume() {
+    paused = false;
 }
 
 // Stops playback: post-playback states, the camera back to the brain.
@@ -187,7 +197,7 @@ void Timeline::End(bool resetTime) {
 }
 
 void Timeline::Advance(float dt) {
-    if (!playing || !clip) return;
+    if (!playing || paused || !clip) return;
     const std::shared_ptr<const TimelineAsset> keep = clip;
     const std::uint32_t mine = serial;
     const double d = keep->duration;

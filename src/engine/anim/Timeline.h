@@ -39,6 +39,11 @@ public:
 
     void Play();
     void Stop();
+    // Holds a playing timeline where it is (time, bindings and events stay put) until
+    // Resume; Play and Stop clear the hold. A pour that only runs while the finger moves.
+    void Pause();
+    void Resume();
+    bool IsPaused() const { return paused; }
     bool IsPlaying() const { return playing; }
     bool IsFinished() const { return finished; }
     // Seconds into the timeline (within the current loop for looping ones).
@@ -79,6 +84,7 @@ private:
     std::shared_ptr<const TimelineAsset> clip;
     bool loadTried = false;
     bool playing = false;
+    bool paused = false;
     bool finished = false;
     bool fresh = false;
     bool driving = false;

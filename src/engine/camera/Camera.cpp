@@ -117,6 +117,22 @@ glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
     return {(ndc.x + 1.0f) * 0.5f * w, (1.0f - ndc.y) * 0.5f * h, depth};
 }
 
+glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
+    Engine* e = Engine::Current();
+    const float w = e ? static_cast<float>(std::max(1, e->ScreenWidth())) : 1.0f;
+    const float h = e ? static_cast<float>(std::max(1, e->ScreenHeight())) : 1.0f;
+    const glm::vec2 ndc{2.0f * screen.x / w - 1.0f, 1.0f - 2.0f * screen.y / h};
+    glm::vec3 view;
+    if (perspective) {
+        const float t = std::tan(glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f)) * 0.5f);
+        view = {ndc.x * t * (w / h) * screen.z, ndc.y * t * screen.z, -screen.z};
+    } else {
+        const float s = orthographicSize;
+        view = {ndc.x * s * (w / h), ndc.y * s, -screen.z};
+    }
+    return node()->position() + node()->rotation() * ToView(view);
+}
+
 void Camera::FillView(CameraView& view, int width, int height) const {
     const float aspect =
         height > 0 && width > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;

@@ -46,6 +46,9 @@ public:
     // x, y: window pixels (top-left origin); z: distance in front of the camera along its
     // forward axis, negative for points behind it (x and y are then meaningless).
     glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
+    // The inverse: the world point at window pixel (x, y) and distance z in front of the
+    // camera along its forward axis, so ScreenToWorldPoint(WorldToScreenPoint(p)) is p.
+    glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;
 
     // Fills a render frame's camera for a viewport of the frame's size.
     void FillView(CameraView& view, int width, int height) const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/camera/Camera.h"
@@ -38,6 +40,10 @@ TEST_F(CameraFixture, ScreenRayAndWorldPointRoundTrip) {
                 EXPECT_NEAR(s.x, px.x, 0.02f) << "perspective " << perspective << " d " << dist;
                 EXPECT_NEAR(s.y, px.y, 0.02f) << "perspective " << perspective << " d " << dist;
                 EXPECT_GT(s.z, 0.0f);
+                // Dragging goes the other way: pixel and depth back to the same point.
+                const glm::vec3 back = cam->ScreenToWorldPoint(s);
+                EXPECT_NEAR(glm::distance(back, p), 0.0f, 1e-3f * std::max(1.0f, dist))
+                    << "perspective " << perspective << " d " << dist;
             }
         }
     }
