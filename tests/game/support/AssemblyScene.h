@@ -27,7 +27,7 @@ struct AssemblyScene {
     DishMachineConfig* counter = nullptr;
     DishVariantConfig* dish = nullptr;
 
-    explicit AssemblyScene(MachineName at = MachineName::DonutCounter,
+    explicit AssemblyScene(MachineName at = MachineName::DonutCounter, int bottlePool = 50,
                            std::initializer_list<int> rows = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12}) {
         scene = g.w().LoadSceneText(ReadFixture("game/assembly_scene.json"), "assembly_scene.json");
         if (!scene) {
@@ -50,6 +50,7 @@ struct AssemblyScene {
         handler->dishMachines.emplace_back(counter);
         handler->curDMC = counter;
         dish = Find("Dish")->GetComponent<DishVariantConfig>();
+        Get<IngPrefabConfig>("BottleSlot/Bottle")->poolLimit = bottlePool;  // before its first frame
         InteractionHandler::AllowInteraction = true;
         g.w().Step();
     }
