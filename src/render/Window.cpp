@@ -29,6 +29,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     // Closing the window is a back press for the game to answer, not the end of the process:
     // without this SDL turns the last window's close into a quit request of its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A drag that strays past the window's edge keeps reporting to us until the release.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SetError(error, fmt::format("no video device: {}", SDL_GetError()));
         return nullptr;
@@ -105,9 +107,18 @@ void Window::PollEvents(std::vector<WindowEvent>& out) {
                                                        : WindowEvent::PointerUp;
                 w.x = static_cast<float>(e.button.x);
                 w.y = static_cast<float>(e.button.y);
+                leftHeld = e.type == SDL_MOUSEBUTTONDOWN;
                 out.push_back(w);
                 break;
             case SDL_MOUSEMOTION:
+                if (leftHeld && (e.motion.state & SDL_BUTTON_LMASK) == 0) {
+                    // The button came up where we could not see it: that was the release.
+                    w.type = WindowEvent::PointerUp;
+                    w.x = static_cast<float>(e.motion.x);
+                    w.y = static_cast<float>(e.motion.y);
+                    out.push_back(w);
+                    leftHeld = false;
+                }
                 w.type = WindowEvent::PointerMove;
                 w.x = static_cast<float>(e.motion.x);
                 w.y = static_cast<float>(e.motion.y);

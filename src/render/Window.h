@@ -7,6 +7,10 @@
 // - Multisampling is asked for and dropped when the driver has no such pixel format.
 // - Pointer positions are window pixels with the origin at the top-left, the same space as
 //   RenderFrame's UI rectangles; the left mouse button (or a finger) stands in for touch.
+// - A press that leaves the window is still the same finger: the window keeps the mouse while
+//   the button is down, so moves and the release outside arrive with coordinates outside the
+//   window. Where the system does not let it (or the release got lost), the first movement
+//   seen without the button down is reported as the release, where it happened.
 #pragma once
 
 #include <memory>
@@ -86,4 +90,5 @@ private:
     bool vsync = false;
     int msaaSamples = 0;
     int screenSaverAllowed = -1;  // unknown until first set
+    bool leftHeld = false;        // a PointerDown was reported and its PointerUp not yet
 };

@@ -62,6 +62,7 @@ TEST_F(WindowTest, LeftButtonIsTouchAndOtherButtonsAreIgnored) {
     move.type = SDL_MOUSEMOTION;
     move.motion.x = 15;
     move.motion.y = 25;
+    move.motion.state = SDL_BUTTON_LMASK;
     SDL_PushEvent(&move);
     PushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 30, 40);
     PushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 16, 26);
@@ -74,6 +75,41 @@ TEST_F(WindowTest, LeftButtonIsTouchAndOtherButtonsAreIgnored) {
     EXPECT_EQ(events[1].x, 15.0f);
     EXPECT_EQ(events[2].type, WindowEvent::PointerUp);
     EXPECT_EQ(events[2].y, 26.0f);
+}
+
+TEST_F(WindowTest, ADragReleasedOutsideTheWindowIsARelease) {
+    PushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 200);
+    SDL_Event out{};
+    out.type = SDL_MOUSEMOTION;
+    out.motion.x = -40;  // held and dragged past the left edge
+    out.motion.y = 210;
+    out.motion.state = SDL_BUTTON_LMASK;
+    SDL_PushEvent(&out);
+    PushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, -60, 215);  // released out there
+    window->PollEvents(events);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].type, WindowEvent::PointerMove);
+    EXPECT_EQ(events[1].x, -40.0f);
+    EXPECT_EQ(events[2].type, WindowEvent::PointerUp);
+    EXPECT_EQ(events[2].x, -60.0f);
+
+    // The release itself never arrives (the system kept it): the next movement without the
+    // button is where it ended.
+    PushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 200);
+    SDL_Event back{};
+    back.type = SDL_MOUSEMOTION;
+    back.motion.x = 5;
+    back.motion.y = 300;
+    back.motion.state = 0;
+    SDL_PushEvent(&back);
+    SDL_PushEvent(&back);
+    window->PollEvents(events);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].type, WindowEvent::PointerDown);
+    EXPECT_EQ(events[1].type, WindowEvent::PointerUp);
+    EXPECT_EQ(events[1].x, 5.0f);
+    EXPECT_EQ(events[2].type, WindowEvent::PointerMove);
+    EXPECT_EQ(events[3].type, WindowEvent::PointerMove) << "one release, not one per move";
 }
 
 TEST_F(WindowTest, KeysAndWindowChangesBecomeAppEvents) {

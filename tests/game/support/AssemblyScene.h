@@ -11,6 +11,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "game/kitchen/DishMachineConfig.h"
 #include "game/kitchen/DishMachinesHandler.h"
 #include "game/kitchen/DishVariantConfig.h"
