@@ -12,6 +12,8 @@ to the front edge the player looks at (0.48), and the worktop's top is at y 0.92
 import json
 import os
 
+import assembly_content
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 LAYER = "DishMachinesHolder"
 TOP = 0.92
@@ -296,18 +298,6 @@ def pizza(ings):
 
 BUILDERS = {"Don": donut, "Wap": wrap, "Cof": coffee, "Bak": bakery, "Chl": chiller, "Piz": pizza}
 
-# The dish each counter spawns per portion; the assembly fills these in.
-DISH_TEMPLATES = {
-    "Don": [part("Dough", "torus", (0, 0.05, 0), 0.17, "#e3b77a")],
-    "Wap": [part("Tortilla", "cylinder", (0, 0.006, 0), (0.34, 0.012, 0.34), "#f1d9a6")],
-    "Cof": [part("Cup", "cylinder", (0, 0.08, 0), (0.11, 0.16, 0.11), "#ffffff"),
-            part("Sleeve", "cylinder", (0, 0.07, 0), (0.115, 0.06, 0.115), "#c19a6b")],
-    "Bak": [part("Box", "box", (0, 0.04, 0), (0.24, 0.08, 0.18), "#f7e1c1")],
-    "Chl": [part("Tray", "box", (0, 0.01, 0), (0.24, 0.02, 0.18), "#90caf9")],
-    "Piz": [part("Dough", "cylinder", (0, 0.01, 0), (0.34, 0.02, 0.34), "#f3d9a4")],
-}
-
-
 def longest_combo(table):
     return max(len(v["ingCombo"]) for v in table["myVarData"])
 
@@ -327,6 +317,8 @@ def counter_node(look, code):
             obj["components"] = [{"type": "BottleHandler", "machineName": name,
                                   "ingId": ing["id"]},
                                  {"type": "BoxCollider", "size": [0.08, 0.28, 0.08]}]
+        if is_slot:
+            obj = assembly_content.slot_item(name, ing["id"], obj)
         ingredient_nodes.append(obj)
         infos.append({"id": ing["id"], "isSlotItem": is_slot,
                       "myIngObj": "Ingredients/" + obj["name"]})
@@ -347,9 +339,7 @@ def counter_node(look, code):
     fields.update(spec["fields"])
     config = {
         "type": "DishMachineConfig", "myName": name,
-        "dishVarPrefab": with_layer({"name": name.replace("Counter", "") + "Dish",
-                                     "components": [{"type": "DishVariantConfig"}],
-                                     "children": DISH_TEMPLATES[code]}),
+        "dishVarPrefab": assembly_content.dish_template(code),
         "previewCanvas": "/UI/Kitchen/%sPreview" % name,
         "ingPreBars": ["/UI/Kitchen/%sPreview/Panel/Row%d" % (name, i + 1) for i in range(rows)],
         "myIngredients": infos,
