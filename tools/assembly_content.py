@@ -303,7 +303,7 @@ def piece_shapes():
         ("DonutCounter", 5): heap("capsule", colour(d, 5), (0.008, 0.025, 0.008), 4),
         ("DonutCounter", 6): heap("box", colour(d, 6), (0.018, 0.004, 0.012), 4),
         ("WrapCounter", 2): heap("capsule", colour(w, 2), (0.02, 0.06, 0.02)),
-        ("WrapCounter", 3): heap("sphere", colour(w, 3), (0.05, 0.012, 0.04)),
+        ("WrapCounter", 3): heap("plane", colour(w, 3), (0.06, 1, 0.045)),
         ("WrapCounter", 4): heap("cylinder", colour(w, 4), (0.04, 0.008, 0.04)),
         ("WrapCounter", 5): heap("box", colour(w, 5), 0.022),
         ("WrapCounter", 6): heap("sphere", colour(w, 6), 0.028),
@@ -332,7 +332,8 @@ def piece_template(counter, ing_id, bits):
             {"type": "Rigidbody", "useGravity": False, "mass": 0.05},
             {"type": "IngPrefabConfig", "machineName": counter, "ingId": ing_id,
              "liftableRb": ".", "liftableItem": "Lift", "dropingCircle": "Marker",
-             "offsetCircle": [0, 0.003, 0]}],
+             "offsetCircle": [0, 0.003, 0], "liftAmount": 0.13}],
+        # Lifted clear of a glazed donut on its plate, so it passes over the topping spots.
         "children": [layered(group("Lift", children=bits)), layered(marker())]})
 
 

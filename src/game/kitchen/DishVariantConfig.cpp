@@ -59,10 +59,17 @@ glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) {
 void DishVariantConfig::Awake() {
     cptList.clear();
     if (Node* holder = slotIngDetector.Get()) {
-        // Only the spots active right now belong to this dish's topping; the rest are spares.
+        // Only the spots switched on right now belong to this dish's topping; the rest are
+        // spares. Asked by each node's own flag: a copy still waking up is not yet active in
+        // the hierarchy below its root.
         std::vector<CheckPointTopping*> found;
-        holder->GetComponentsInChildren(found, false);
-        for (CheckPointTopping* c : found) cptList.emplace_back(c);
+        holder->GetComponentsInChildren(found, true);
+        for (CheckPointTopping* c : found) {
+            bool on = true;
+            for (const Node* n = c->node(); on && n; n = n == holder ? nullptr : n->parent())
+                on = n->activeSelf();
+            if (on) cptList.emplace_back(c);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
+#include "game/kitchen/CheckPointTopping.h"
 #include "game/progression/TutorialManager.h"
 #include "support/AssemblyScene.h"
 
@@ -213,6 +214,25 @@ TEST(DishAssembly, WrapsAndPizzasShowTheirBoxOnArrivalOthersStayAsTheyAre) {
         const bool asked = s.w().log.Contains("EnableBox");
         EXPECT_EQ(asked, at != MachineName::DonutCounter) << ToString(at);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DishAssembly, TheToppingStepWaitsForEverySpotSwitchedOnAtCreation) {
+    AssemblyScene s;
+    ASSERT_TRUE(s.Ok());
+    ASSERT_EQ(s.dish->cptList.size(), 3u);
+    s.dish->myOrderCombo = {1, 2, 5};
+    s.dish->StartRoutine(s.dish->CheckPTApply());
+    for (const char* spot : {"Spot1", "Spot3"})
+        s.Get<CheckPointTopping>(std::string("Dish/Spots/") + spot)->DropThisToping(5);
+    s.w().StepSeconds(1.0f);
+    EXPECT_EQ(s.dish->appliedIngCount, 0) << "one spot is still bare";
+    s.Get<CheckPointTopping>("Dish/Spots/Spot2")->DropThisToping(5);
+    s.w().StepSeconds(0.1f);
+    EXPECT_EQ(s.dish->appliedIngCount, 1);
 }
 
 }  // namespace
