@@ -128,12 +128,12 @@ def donut_dish():
                       "children": [
                           group("Sprinkles", active=False, children=[
                               part("Rod%d" % r, "capsule", (0.012 * (r - 1), 0.004, 0.008 * (r % 2)),
-                                   (0.006, 0.022, 0.006), col, rot=(90, 40 * r, 0))
+                                   (0.009, 0.03, 0.009), col, rot=(90, 40 * r, 0))
                               for r, col in enumerate([c[5][ "ingRender"].split(":")[1],
                                                        "#7ec8e3", "#ffd166"])]),
                           group("Flakes", active=False, children=[
                               part("Flake%d" % r, "box", (0.011 * (r - 1), 0.003, 0.007 * (r % 2)),
-                                   (0.016, 0.003, 0.01), colour(c, 6), rot=(0, 35 * r, 0))
+                                   (0.022, 0.004, 0.014), colour(c, 6), rot=(0, 35 * r, 0))
                               for r in range(3)]),
                           part("Puff", "sphere", (0, 0.01, 0), 0.02, "#ffffff", active=False)]})
     looks = [
@@ -272,7 +272,7 @@ def pizza_dish():
     looks = [part("Dough", "cylinder", (0, 0.01, 0), (0.34, 0.02, 0.34), colour(c, 1))]
     tap = {"controller": "anim/AssemblyPizza.controller.json",
            "children": [
-               part("Sauce", "cylinder", (0, -0.038, 0), (0.3, 0.006, 0.3), colour(c, 2),
+               part("Sauce", "cylinder", (0, -0.022, 0), (0.3, 0.006, 0.3), colour(c, 2),
                     active=False),
                group("Box", (0, -0.06, 0), active=False, children=[
                    part("Carton", "box", (0, 0.02, 0), (0.38, 0.04, 0.38), "#c8a27a"),
@@ -297,26 +297,35 @@ def heap(shape, color, scale, count=3, spread=0.025):
                  scale, color, rot=(0, 50 * k, 0)) for k in range(count)]
 
 
+def falling(bits):
+    """Wrap and pizza bits fall onto the dish when dropped, then stay there: each its own
+    body (still while held) and a box to land with."""
+    for b in bits:
+        b["components"] = [{"type": "BoxCollider"},
+                           {"type": "Rigidbody", "useGravity": False, "mass": 0.02}]
+    return bits
+
+
 def piece_shapes():
     w, p, d = load_dish("wrap"), load_dish("pizza"), load_dish("donut")
     return {
-        ("DonutCounter", 5): heap("capsule", colour(d, 5), (0.008, 0.025, 0.008), 4),
-        ("DonutCounter", 6): heap("box", colour(d, 6), (0.018, 0.004, 0.012), 4),
-        ("WrapCounter", 2): heap("capsule", colour(w, 2), (0.02, 0.06, 0.02)),
-        ("WrapCounter", 3): heap("plane", colour(w, 3), (0.06, 1, 0.045)),
-        ("WrapCounter", 4): heap("cylinder", colour(w, 4), (0.04, 0.008, 0.04)),
-        ("WrapCounter", 5): heap("box", colour(w, 5), 0.022),
-        ("WrapCounter", 6): heap("sphere", colour(w, 6), 0.028),
-        ("WrapCounter", 7): heap("roundedbox", colour(w, 7), (0.04, 0.015, 0.025)),
-        ("WrapCounter", 8): heap("torus", colour(w, 8), (0.035, 0.03, 0.035)),
-        ("WrapCounter", 9): heap("cone", colour(w, 9), (0.03, 0.03, 0.03)),
-        ("PizzaCounter", 3): heap("sphere", colour(p, 3), (0.045, 0.012, 0.045), 4),
-        ("PizzaCounter", 4): heap("cylinder", colour(p, 4), (0.04, 0.006, 0.04), 4),
-        ("PizzaCounter", 5): heap("cone", colour(p, 5), (0.03, 0.02, 0.03), 4),
-        ("PizzaCounter", 6): heap("torus", colour(p, 6), (0.04, 0.03, 0.04), 3),
-        ("PizzaCounter", 7): heap("capsule", colour(p, 7), (0.015, 0.02, 0.015), 4),
-        ("PizzaCounter", 8): heap("box", colour(p, 8), 0.02, 4),
-        ("PizzaCounter", 9): heap("roundedbox", colour(p, 9), (0.04, 0.006, 0.03), 3),
+        ("DonutCounter", 5): heap("capsule", colour(d, 5), (0.013, 0.04, 0.013), 4),
+        ("DonutCounter", 6): heap("box", colour(d, 6), (0.028, 0.006, 0.02), 4),
+        ("WrapCounter", 2): falling(heap("capsule", colour(w, 2), (0.02, 0.06, 0.02))),
+        ("WrapCounter", 3): falling(heap("plane", colour(w, 3), (0.06, 0.004, 0.045))),
+        ("WrapCounter", 4): falling(heap("cylinder", colour(w, 4), (0.04, 0.008, 0.04))),
+        ("WrapCounter", 5): falling(heap("box", colour(w, 5), 0.022)),
+        ("WrapCounter", 6): falling(heap("sphere", colour(w, 6), 0.028)),
+        ("WrapCounter", 7): falling(heap("roundedbox", colour(w, 7), (0.04, 0.015, 0.025))),
+        ("WrapCounter", 8): falling(heap("torus", colour(w, 8), (0.035, 0.03, 0.035))),
+        ("WrapCounter", 9): falling(heap("cone", colour(w, 9), (0.03, 0.03, 0.03))),
+        ("PizzaCounter", 3): falling(heap("sphere", colour(p, 3), (0.045, 0.012, 0.045), 4)),
+        ("PizzaCounter", 4): falling(heap("cylinder", colour(p, 4), (0.04, 0.006, 0.04), 4)),
+        ("PizzaCounter", 5): falling(heap("cone", colour(p, 5), (0.03, 0.02, 0.03), 4)),
+        ("PizzaCounter", 6): falling(heap("torus", colour(p, 6), (0.04, 0.03, 0.04), 3)),
+        ("PizzaCounter", 7): falling(heap("capsule", colour(p, 7), (0.015, 0.02, 0.015), 4)),
+        ("PizzaCounter", 8): falling(heap("box", colour(p, 8), 0.02, 4)),
+        ("PizzaCounter", 9): falling(heap("roundedbox", colour(p, 9), (0.04, 0.006, 0.03), 3)),
     }
 
 

@@ -48,3 +48,9 @@ UNLOCK_ALL=1 shot 6 440 docs/counter-bakery.png --autoplay
 UNLOCK_ALL=1 shot 14 440 docs/counter-chiller.png --autoplay
 UNLOCK_ALL=1 shot 18 440 docs/counter-pizza.png --autoplay
 "$(dirname "$bin")/carhop_docshots" docs
+
+# Half-built portions at the six counters, pieces carried by pointer events (a render test
+# that writes its frames when told where).
+CARHOP_SHOTS_DIR=docs SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+  "$(dirname "$bin")/carhop_render_tests" --gtest_filter='AssemblyShots.*' >/dev/null
+echo "wrote docs/assembly-*.png"

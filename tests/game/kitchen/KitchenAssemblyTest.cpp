@@ -12,7 +12,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/Timeline.h"
 #include "engine/camera/Camera.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/core/GameManager.h"
+#include "game/core/SharedPref.h"
 #include "game/core/GameProgress.h"
 #include "game/kitchen/CheckPointTopping.h"
 #include "game/kitchen/TrigerEnterDetector.h"
@@ -192,7 +194,16 @@ TEST(KitchenAssembly, FillingsDroppedIntoTheDishAreTickedAndCounted) {
         EXPECT_TRUE(k.Ticked(c, f.ingId));
         k.g.w().StepSeconds(1.2f);
         EXPECT_EQ(dish->appliedIngCount, 1);
-        EXPECT_EQ(dish->wrapIngHolder->childCount(), 1u) << "the piece lies on the dish";
+        ASSERT_EQ(dish->wrapIngHolder->childCount(), 1u) << "the piece lies on the dish";
+        // Its bits fell onto the dish for a second, then lost their bodies and stayed.
+        Node* lift = dish->wrapIngHolder->GetChild(0)->Find("Lift");
+        ASSERT_NE(lift, nullptr);
+        for (std::size_t b = 0; b < lift->childCount(); ++b) {
+            Node* bit = lift->GetChild(b);
+            EXPECT_EQ(bit->GetComponent<Rigidbody>(), nullptr);
+            EXPECT_EQ(bit->tag, SharedPref::DragArea);
+            EXPECT_LT(bit->position().y - dish->node()->position().y, 0.08f) << bit->name;
+        }
     }
 }
 
