@@ -311,3 +311,31 @@ TEST(Bottle, GlidesHomeAfterAPauseAtFiveUnitsASecond) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChocolateDrops, StickWhereTheyHitTheDishUpToTheLimit) {
+    AssemblyScene s;
+    ASSERT_TRUE(s.Ok());
+    s.dish->dropCountMax = 5;
+    auto* bottle = s.Get<IngPrefabConfig>("ChocoSlot/Bottle");
+    s.Press("ChocoSlot");
+    s.GlideOver({-1.2f, 0.1f, -1.0f}, {0.0f, 0.1f, 0.1f}, 30);
+    for (int i = 0; i < 120 && bottle->dropedAmount < 40; ++i)
+        s.MoveOver({i % 2 ? 0.002f : -0.002f, 0.1f, 0.1f});
+    s.w().StepSeconds(0.5f);
+    int stuck = 0;
+    for (std::size_t i = 0; i < s.dish->node()->childCount(); ++i) {
+        const Node* n = s.dish->node()->GetChild(i);
+        if (n->name != "ChocoDrop(Clone)") continue;
+        ++stuck;
+        EXPECT_EQ(n->GetComponent<Rigidbody>(), nullptr) << "it stays where it hit";
+        EXPECT_EQ(n->GetComponent<Collider>(), nullptr);
+    }
+    EXPECT_EQ(stuck, 6) << "up to one past the limit, then no more";
+    EXPECT_EQ(s.dish->curDropsCount, 6);
+    EXPECT_TRUE(s.w().log.Contains("Done Applying the drops of choco on the donut"));
+    s.Release();
+}
+
+}  // namespace
