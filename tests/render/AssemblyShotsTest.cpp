@@ -157,8 +157,7 @@ protected:
                 for (const glm::u8vec4& c : {p, q}) {
                     const float r = c.r / (want.r + 1.0f), gg = c.g / (want.g + 1.0f),
                                 b = c.b / (want.b + 1.0f);
-                    if (std::abs(r - gg) < 0.2f && std::abs(gg - b) < 0.2f && r > 0.45f &&
-                        r < 1.3f)
+                    if (std::abs(r - gg) < 0.2f && std::abs(gg - b) < 0.2f && r > 0.45f && r < 1.3f)
                         return true;
                 }
             }

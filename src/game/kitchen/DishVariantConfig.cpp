@@ -252,12 +252,24 @@ void DishVariantConfig::EnableLayeredTopping() {
         } else if (at == MachineName::CoffeeCounter) {
             const int syrup = myOrderCombo.size() > 3 ? myOrderCombo[3] : 0;
             switch (syrup) {
-                case 5: element = 2; break;
-                case 6: element = 3; break;
-                case 7: element = 5; break;
-                case 8: element = 6; break;
-                case 9: element = 7; break;
-                default: element = 8; break;
+                case 5:
+                    element = 2;
+                    break;
+                case 6:
+                    element = 3;
+                    break;
+                case 7:
+                    element = 5;
+                    break;
+                case 8:
+                    element = 6;
+                    break;
+                case 9:
+                    element = 7;
+                    break;
+                default:
+                    element = 8;
+                    break;
             }
         }
         if (element >= 0) syrupTopApply = IngObj(element);

@@ -36,7 +36,7 @@ public:
     std::vector<Handle<Node>> ingrediantsPrefabs;  // authored, hidden in the template
     std::vector<Handle<Node>> layerPosition;       // authored: one attachment point per layer
     float fillRate = 0.1f;                         // glaze alpha per second
-    Handle<Node> mymat;  // the node whose colour the glaze fill fades in
+    Handle<Node> mymat;                            // the node whose colour the glaze fill fades in
     glm::vec4 colornew{0.0f};
     std::vector<Handle<CheckPointTopping>> cptList;
     Handle<Animator> myAnimator;  // authored; its node carries the dish's tap collider
@@ -49,7 +49,7 @@ public:
     int dropCountMax = 50;
     int curDropsCount = 0;
     float fillPersentage = 0.0f;
-    Handle<Node> glassMat;     // the cup's first mesh, found on the first pour
+    Handle<Node> glassMat;      // the cup's first mesh, found on the first pour
     Handle<Node> fillLevelMat;  // ingrediantsPrefabs[0]
     glm::vec4 mycolor{1.0f};
     glm::vec4 colorToApply{1.0f};

@@ -25,8 +25,8 @@ public:
     // --- authored ------------------------------------------------------------------------------
     bool isBottle = false;
     bool isIntractable = true;
-    Handle<Node> ingHolder;  // the piece shown in the slot; a bottle is its own holder
-    float dragSpeed = 10.0f;  // world units per second towards the finger
+    Handle<Node> ingHolder;           // the piece shown in the slot; a bottle is its own holder
+    float dragSpeed = 10.0f;          // world units per second towards the finger
     float maxScreenDistance = 1.48f;  // authored; nothing reads it
 
     // --- state ---------------------------------------------------------------------------------

@@ -140,7 +140,7 @@ struct SyrupCase {
 };
 
 TEST(DishAssembly, CoffeeSyrupsRevealTheirOwnToppingGroup) {
-    const SyrupCase cases[] = {{5, "Ing2"}, {6, "Ing3"}, {7, "Ing5"}, {8, "Ing6"},
+    const SyrupCase cases[] = {{5, "Ing2"}, {6, "Ing3"},  {7, "Ing5"}, {8, "Ing6"},
                                {9, "Ing7"}, {10, "Ing8"}, {11, "Ing8"}};
     for (const SyrupCase& c : cases) {
         SCOPED_TRACE(c.syrup);
@@ -204,8 +204,8 @@ TEST(DishAssembly, CreamShowsPlaysAndCountsOnceTicked) {
 }
 
 TEST(DishAssembly, WrapsAndPizzasShowTheirBoxOnArrivalOthersStayAsTheyAre) {
-    for (MachineName at : {MachineName::WrapCounter, MachineName::PizzaCounter,
-                           MachineName::DonutCounter}) {
+    for (MachineName at :
+         {MachineName::WrapCounter, MachineName::PizzaCounter, MachineName::DonutCounter}) {
         AssemblyScene s(at);
         ASSERT_TRUE(s.Ok());
         s.w().log.Clear();

@@ -14,8 +14,8 @@
 #include "engine/camera/Camera.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameManager.h"
-#include "game/core/SharedPref.h"
 #include "game/core/GameProgress.h"
+#include "game/core/SharedPref.h"
 #include "game/kitchen/CheckPointTopping.h"
 #include "game/kitchen/TrigerEnterDetector.h"
 #include "game/presentation/CameraController.h"
@@ -94,7 +94,8 @@ struct Kitchen {
     }
     bool Ticked(DishMachineConfig* c, int id) {
         for (const auto& h : c->ingPreBars)
-            if (h && h->myIngData.id == id && h->completionImg) return h->completionImg->activeSelf();
+            if (h && h->myIngData.id == id && h->completionImg)
+                return h->completionImg->activeSelf();
         return false;
     }
 };
@@ -103,7 +104,7 @@ TEST(KitchenAssembly, EveryCounterSpawnsADishWithItsAssemblyParts) {
     Kitchen k;
     ASSERT_NE(k.handler, nullptr) << k.g.w().lastError;
     const std::pair<MachineName, DishCode> counters[] = {
-        {MachineName::DonutCounter, DishCode::Don}, {MachineName::WrapCounter, DishCode::Wap},
+        {MachineName::DonutCounter, DishCode::Don},  {MachineName::WrapCounter, DishCode::Wap},
         {MachineName::CoffeeCounter, DishCode::Cof}, {MachineName::BakeryCounter, DishCode::Bak},
         {MachineName::Chiller, DishCode::Chl},       {MachineName::PizzaCounter, DishCode::Piz}};
     for (const auto& [at, code] : counters) {

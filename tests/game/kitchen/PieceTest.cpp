@@ -92,7 +92,8 @@ TEST(SlotItem, DraggingWhereTheRayFindsNoDragAreaLeavesPieceAndMarkerWhereTheyAr
     EXPECT_NEAR(mark.y, 0.0f, 1e-3f) << "on the worktop's top";
     // Off the worktop onto a shelf that is no drag area, and out over nothing at all.
     for (const glm::vec3 to : {glm::vec3(0.0f, 0.1f, -2.2f), glm::vec3(-1.0f, 0.1f, 2.0f)}) {
-        for (int i = 0; i < 10; ++i) s.MoveOver(to + glm::vec3(0.001f * static_cast<float>(i), 0, 0));
+        for (int i = 0; i < 10; ++i)
+            s.MoveOver(to + glm::vec3(0.001f * static_cast<float>(i), 0, 0));
         EXPECT_EQ(copy->position(), held);
         EXPECT_EQ(marker->position(), mark);
     }
@@ -181,7 +182,8 @@ TEST(Bottle, APoolOfOneDropNeverPours) {
     ASSERT_TRUE(s.Ok());
     auto* bottle = s.Get<IngPrefabConfig>("BottleSlot/Bottle");
     ASSERT_EQ(bottle->dropingItems.size(), 1u);
-    PourUntil(s, [] { return false; }, 60);
+    PourUntil(
+        s, [] { return false; }, 60);
     EXPECT_TRUE(bottle->canDropOnDishVar) << "over the dish all along";
     EXPECT_EQ(bottle->dropedAmount, 0);
     s.Release();
@@ -219,7 +221,12 @@ struct SyrupRule {
 
 TEST(Bottle, SyrupPoursOnlyAtTheStepThatAsksForIt) {
     const SyrupRule rules[] = {
-        {"coffee: the ordered syrup after three steps", MachineName::CoffeeCounter, 7, {1, 2, 4, 7}, 3, true},
+        {"coffee: the ordered syrup after three steps",
+         MachineName::CoffeeCounter,
+         7,
+         {1, 2, 4, 7},
+         3,
+         true},
         {"coffee: another syrup", MachineName::CoffeeCounter, 7, {1, 2, 4, 6}, 3, false},
         {"coffee: too early", MachineName::CoffeeCounter, 7, {1, 2, 4, 7}, 2, false},
         {"donut: after exactly two steps", MachineName::DonutCounter, 8, {1, 2, 8}, 2, true},
@@ -236,7 +243,8 @@ TEST(Bottle, SyrupPoursOnlyAtTheStepThatAsksForIt) {
         s.dish->myOrderCombo = r.combo;
         s.dish->appliedIngCount = r.stepsDone;
         auto* slot = s.Get<SlotIngConfig>("BottleSlot");
-        PourUntil(s, [] { return false; }, 5);
+        PourUntil(
+            s, [] { return false; }, 5);
         EXPECT_EQ(slot->allowSyrup, r.pours);
         if (r.counter == MachineName::DonutCounter) {
             EXPECT_TRUE(s.Get<Timeline>("Dish")->IsPlaying()) << "the drizzle clip starts";

@@ -155,7 +155,8 @@ struct TapBoxCase {
 };
 
 TEST(DropVolume, PickUpAndReleaseRestoreTheDishTapCollider) {
-    for (const TapBoxCase& c : {TapBoxCase{"serve tap on", true}, TapBoxCase{"serve tap off", false}}) {
+    for (const TapBoxCase& c :
+         {TapBoxCase{"serve tap on", true}, TapBoxCase{"serve tap off", false}}) {
         SCOPED_TRACE(c.name);
         AssemblyScene s;
         ASSERT_TRUE(s.Ok());

@@ -51,7 +51,8 @@ struct AssemblyScene {
         handler->dishMachines.emplace_back(counter);
         handler->curDMC = counter;
         dish = Find("Dish")->GetComponent<DishVariantConfig>();
-        Get<IngPrefabConfig>("BottleSlot/Bottle")->poolLimit = bottlePool;  // before its first frame
+        Get<IngPrefabConfig>("BottleSlot/Bottle")->poolLimit =
+            bottlePool;  // before its first frame
         InteractionHandler::AllowInteraction = true;
         g.w().Step();
     }
