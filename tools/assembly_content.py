@@ -212,7 +212,7 @@ def coffee_dish():
 
 def bakery_dish():
     c = load_dish("bakery")
-    y = 0.06
+    y = 0.065
     items = [
         group("Croissant", (0, y, 0), active=False, children=[
             part("Middle", "sphere", (0, 0, 0), (0.12, 0.07, 0.08), colour(c, 1)),
@@ -233,7 +233,8 @@ def bakery_dish():
             part("Wedge", "cone", (0, 0, 0), (0.12, 0.04, 0.12), colour(c, 5), rot=(0, 0, 0)),
             part("Lattice", "box", (0, 0.02, 0), (0.08, 0.006, 0.02), "#e0a04b")]),
     ]
-    looks = [part("Box", "box", (0, 0.04, 0), (0.24, 0.08, 0.18), "#f7e1c1")] + items
+    # An open pastry box: low walls, so the item shows from the camera above.
+    looks = [part("Box", "box", (0, 0.012, 0), (0.24, 0.024, 0.18), "#f7e1c1")] + items
     return dish_root("BakeryDish", 0.24, 0.1,
                      slots9({k: items[k]["name"] for k in range(5)}), looks)
 
