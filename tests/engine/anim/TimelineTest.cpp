@@ -158,6 +158,25 @@ TEST_F(TimelineFixture, EventsFireOnceAndPlayRestarts) {
     EXPECT_TRUE(timeline->IsPlaying());
 }
 
+TEST_F(TimelineFixture, APausedTimelineHoldsItsTimeAndEventsUntilResumed) {
+    timeline->Play();
+    world.StepSeconds(0.9f);
+    timeline->Pause();
+    const float held = timeline->time();
+    world.StepSeconds(1.0f);
+    EXPECT_FLOAT_EQ(timeline->time(), held);
+    EXPECT_TRUE(timeline->IsPlaying()) << "still playing, only held";
+    EXPECT_TRUE(probe->marks.empty()) << "the event at 1 s waits";
+    timeline->Resume();
+    world.StepSeconds(0.2f);
+    EXPECT_EQ(probe->marks, Marks({7}));
+    timeline->Pause();
+    timeline->Play();  // a fresh play is not held
+    EXPECT_FALSE(timeline->IsPaused());
+    world.StepSeconds(0.3f);
+    EXPECT_GT(timeline->time(), 0.2f);
+}
+
 TEST(TimelineLoop, LoopingTimelineFiresPerLoopAndKeepsPlaying) {
     TestWorld world;
     Node* n = world.CreateNode("Dish");

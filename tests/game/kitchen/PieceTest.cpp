@@ -293,6 +293,30 @@ TEST(Bottle, DonutSyrupRunsOnlyWhileThePointerMovesAndLetsGoWhenLaid) {
     EXPECT_EQ(s.dish->appliedIngCount, 3);
 }
 
+TEST(Bottle, ACoffeeSyrupBottlePoursWhileMovedAndFreezesWhileHeldStill) {
+    AssemblyScene s(MachineName::CoffeeCounter);
+    ASSERT_TRUE(s.Ok());
+    auto* bottle = s.Get<IngPrefabConfig>("BottleSlot/Bottle");
+    bottle->machineName = MachineName::CoffeeCounter;
+    bottle->ingId = 6;
+    s.dish->myOrderCombo = {1, 2, 4, 6};
+    s.dish->appliedIngCount = 3;
+    auto* slot = s.Get<SlotIngConfig>("BottleSlot");
+    PourUntil(s, [] { return false; }, 10);
+    ASSERT_TRUE(slot->allowSyrup);
+    Animator* anim = slot->bottleAnim.Get();
+    EXPECT_TRUE(anim->GetBool("Drag")) << "moving pours";
+    EXPECT_EQ(anim->speed, 1.0f);
+    s.w().Step(3);  // the finger stays put
+    EXPECT_EQ(anim->speed, 0.0f) << "the pour freezes";
+    s.MoveOver(kDish + glm::vec3(0.004f, 0, 0));
+    EXPECT_EQ(anim->speed, 1.0f) << "and runs again with the finger";
+    s.Release();
+    EXPECT_FALSE(anim->GetBool("Drag"));
+    EXPECT_FALSE(anim->GetBool("Lift"));
+    EXPECT_FALSE(slot->allowSyrup) << "leaving the dish stops the coffee pour";
+}
+
 TEST(Bottle, GlidesHomeAfterAPauseAtFiveUnitsASecond) {
     AssemblyScene s;
     ASSERT_TRUE(s.Ok());
