@@ -354,10 +354,10 @@ def piece_file(counter, ing_id):
 def drop_templates():
     """The chocolate drop a syrup bottle pours, and the splash it leaves."""
     splash = layered(part("ChocoSplash", "cylinder", (0, 0, 0), (0.014, 0.002, 0.014), "#4e342e"))
+    # No body: the physics world builds a body afresh each time a pooled drop wakes, and a
+    # pour wakes one a frame. The splash left on the dish is what stays of a drop.
     drop = layered({"name": "ChocoDrop", "active": False, "scale": 0.01,
                     "mesh": {"shape": "sphere", "color": "#4e342e"}, "components": [
-                        {"type": "SphereCollider"},
-                        {"type": "Rigidbody", "useGravity": False, "mass": 0.01},
                         {"type": "MoveObjTo", "speed": 0.6,
                          "myLeftOver": "%s/pieces/ChocoSplash.json" % OUT}]})
     return {"%s/pieces/ChocoSplash.json" % OUT: splash, "%s/pieces/ChocoDrop.json" % OUT: drop}
@@ -365,8 +365,9 @@ def drop_templates():
 
 def bottle_piece(counter, ing_id, visual_children):
     """A bottle slot item's moving part: the bottle itself with its spout and drop pool."""
+    # Stands a hair above the worktop: the drag looks for the work surface straight below it.
     return layered({
-        "name": "Bottle", "layer": IGNORE, "components": [
+        "name": "Bottle", "layer": IGNORE, "position": [0, 0.02, 0], "components": [
             {"type": "BoxCollider", "isTrigger": True, "size": [0.08, 0.28, 0.08],
              "center": [0, 0.14, 0]},
             {"type": "Rigidbody", "useGravity": False, "mass": 0.2},

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "game/kitchen/DragPlane.h"
 #include "game/kitchen/IngPrefabConfig.h"
 
 void DragingScript::Describe(Fields<DragingScript>& f) {
@@ -40,7 +41,9 @@ void DragingScript::ItsDragging() {
     if (!held || !cam) return;
     const float depth = cam->WorldToScreenPoint(held->position()).z;
     const glm::vec2 pointer = Input::mousePosition();
-    const glm::vec3 p = cam->ScreenToWorldPoint({pointer.x, pointer.y, depth});
+    glm::vec3 p;
+    if (!PointerAtHeight(*cam, pointer, held->position().y, p))
+        p = cam->ScreenToWorldPoint({pointer.x, pointer.y, depth});
     const glm::vec3 cur = held->position();
     const float t = std::clamp(Time::deltaTime * 10.0f, 0.0f, 1.0f);
     const glm::vec3 target{p.x, cur.y, p.z};

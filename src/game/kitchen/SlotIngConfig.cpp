@@ -14,6 +14,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SharedPref.h"
 #include "game/kitchen/CheckPointTopping.h"
+#include "game/kitchen/DragPlane.h"
 #include "game/kitchen/IngPrefabConfig.h"
 #include "game/kitchen/InteractionHandler.h"
 #include "game/kitchen/TrigerEnterDetector.h"
@@ -103,7 +104,8 @@ void SlotIngConfig::ItsDragging() {
     if (!isIntractable || !held || !cam) return;
     distance_to_screen = cam->WorldToScreenPoint(held->position()).z;
     const glm::vec2 pointer = Input::mousePosition();
-    pos_move = cam->ScreenToWorldPoint({pointer.x, pointer.y, distance_to_screen});
+    if (!PointerAtHeight(*cam, pointer, held->position().y, pos_move))
+        pos_move = cam->ScreenToWorldPoint({pointer.x, pointer.y, distance_to_screen});
     RaycastHit hit;
     // Off the work surface the piece waits where it is rather than sliding under the counter.
     if (!DragAreaBelow(pos_move, hit)) return;

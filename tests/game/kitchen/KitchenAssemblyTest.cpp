@@ -209,3 +209,41 @@ TEST(KitchenAssembly, FillingsDroppedIntoTheDishAreTickedAndCounted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KitchenAssembly, TheChocolateBottlePoursOverTheDonutAndCountsOnceEnoughFell) {
+    Kitchen k;
+    ASSERT_NE(k.handler, nullptr) << k.g.w().lastError;
+    DishMachineConfig* c = k.Portion(MachineName::DonutCounter, DishCode::Don, 6);  // 1, 3, 8
+    ASSERT_NE(c, nullptr);
+    Node* item = nullptr;
+    for (const auto& i : c->myIngredients)
+        if (i.id == 8) item = i.myIngObj.Get();
+    ASSERT_NE(item, nullptr);
+    auto* bottle = item->GetComponent<SlotIngConfig>()->ingHolder->GetComponent<IngPrefabConfig>();
+    ASSERT_NE(bottle, nullptr);
+    EXPECT_EQ(bottle->dropingItems.size(), 50u);
+    // Pour until enough has fallen, then let go: the syrup is ticked.
+    glm::vec2 from;
+    ASSERT_TRUE(Input::ScreenPositionOf(item, from));
+    const glm::vec2 over =
+        AssemblyScene::Screen(c->spawnedObj->position() + glm::vec3(0, 0.06f, 0));
+    Input::InjectPointer(PointerPhase::Down, from + glm::vec2(0, -6));
+    k.g.w().Step();
+    for (int i = 1; i <= 30; ++i) {
+        Input::InjectPointer(PointerPhase::Move, from + (over - from) * (i / 30.0f));
+        k.g.w().Step();
+    }
+    for (int i = 0; i < 120 && bottle->dropedAmount < 25; ++i) {
+        Input::InjectPointer(PointerPhase::Move, over + glm::vec2(i % 2 ? 2.0f : -2.0f, 0));
+        k.g.w().Step();
+    }
+    EXPECT_GE(bottle->dropedAmount, 25);
+    Input::ReleasePointer();
+    k.g.w().StepSeconds(1.0f);
+    EXPECT_TRUE(k.Ticked(c, 8));
+    EXPECT_GE(c->spawnedDVC->wrapIngHolder->childCount(), 20u) << "splashes on the donut";
+}
+
+}  // namespace

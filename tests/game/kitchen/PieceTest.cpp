@@ -116,6 +116,26 @@ TEST(SlotItem, ACarriedPieceKeepsUpWithThePointerWithinAFrame) {
     s.Release();
 }
 
+TEST(SlotItem, FromATiltedCameraThePieceStillGoesWhereThePointerPointsOnTheWorktop) {
+    AssemblyScene s;
+    ASSERT_TRUE(s.Ok());
+    Node* cam = s.Find("MainCamera");
+    cam->SetPosition({0.0f, 3.2f, -3.8f});
+    cam->SetEulerAngles({40.0f, 0.0f, 0.0f});
+    s.w().Step();
+    s.Press("Slot");
+    Node* copy = s.Get<SlotIngConfig>("Slot")->ingCopy.Get();
+    ASSERT_NE(copy, nullptr);
+    const float height = copy->position().y;
+    const glm::vec3 to{0.4f, height, 0.9f};  // towards the far edge: low on a depth plane
+    s.GlideOver(kSlot, to, 20);
+    s.w().Step(3);
+    EXPECT_NEAR(copy->position().x, to.x, 0.01f);
+    EXPECT_NEAR(copy->position().z, to.z, 0.01f);
+    EXPECT_NEAR(copy->position().y, height, 1e-4f);
+    s.Release();
+}
+
 TEST(ToppingSpots, APieceCarriedOverThreeSpotsToppingsEachFreeOneOnce) {
     AssemblyScene s;
     ASSERT_TRUE(s.Ok());
@@ -302,7 +322,8 @@ TEST(Bottle, ACoffeeSyrupBottlePoursWhileMovedAndFreezesWhileHeldStill) {
     s.dish->myOrderCombo = {1, 2, 4, 6};
     s.dish->appliedIngCount = 3;
     auto* slot = s.Get<SlotIngConfig>("BottleSlot");
-    PourUntil(s, [] { return false; }, 10);
+    PourUntil(
+        s, [] { return false; }, 10);
     ASSERT_TRUE(slot->allowSyrup);
     Animator* anim = slot->bottleAnim.Get();
     EXPECT_TRUE(anim->GetBool("Drag")) << "moving pours";
