@@ -13,6 +13,11 @@ measured from the bottom-left corner of the parent.
 import json
 import math
 import os
+import sys
+import types
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import serving_scene  # noqa: E402  (the collection area and the payment station)
 
 import kitchen_scene
 
@@ -359,10 +364,12 @@ rate_popup = node("RatePopup", stretch(), children=[
     ]),
 ])
 
+serving = types.SimpleNamespace(**globals())
+
 ui = node("UI", {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
           stretch(), children=[
-    order_screen, order_taken, main_menu, coin_bar, back_panel, templates, quit_popup,
-    setting_popup, quit_app_popup,
+    order_screen, order_taken, *serving_scene.ui_nodes(serving), main_menu, coin_bar, back_panel,
+    templates, quit_popup, setting_popup, quit_app_popup,
 ])
 
 # --- world --------------------------------------------------------------------------------
@@ -393,6 +400,7 @@ world = node("World", children=[
              {"type": "CustomerCarHandler", "customerBodys": ["Customer0", "Customer1"],
               "carBodyMat": ["Body"]},
              {"type": "Animator", "controller": "anim/CarArrive.controller.json"}]),
+    serving_scene.serving_world(serving),
 ])
 
 scene = {
@@ -419,6 +427,7 @@ scene = {
             "nextBtn": "/UI/OrderScreen/OrderCanvas/NextBtn"}),
         node("OrderHandler", {"type": "OrderHandler", "orderTakenNotice": "/UI/OrderTaken",
                               "dishCountTxt": "/UI/OrderScreen/OrderCanvas/Header/DishCount"}),
+        *serving_scene.controllers(serving),
         node("GameManager", {
             "type": "GameManager", "curLevelTxt": "/UI/MainMenu/LevelBar/LevelNumber",
             "nextDishLevelTxt": "/UI/MainMenu/LevelBar/NextDishLevel",
@@ -549,3 +558,5 @@ if __name__ == "__main__":
     write("timelines/PlayToMenu.timeline.json", timeline())
     for rel, build in kitchen_scene.ANIMATIONS.items():
         write(rel, build())
+    for rel, controller in serving_scene.animations(serving).items():
+        write(rel, controller)

@@ -2,7 +2,8 @@
 # Takes the screenshots in docs/ from the release build: the main menu, the customer car
 # pulling up, the order screen half-way through an order, the quit popup and each counter at
 # the start of a portion (the game scene on its own), then the loading screen's privacy popup
-# and the house-ad and rating screens (carhop_docshots, beside the game binary).
+# and the house-ad and rating screens (carhop_docshots, beside the game binary), and the
+# payment station (card terminal, cash drawer, the served customer) as its render test draws it.
 #   ./tools/shoot_docs.sh [path/to/carhop]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,3 +55,6 @@ UNLOCK_ALL=1 shot 18 440 docs/counter-pizza.png --autoplay
 CARHOP_SHOTS_DIR=docs SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
   "$(dirname "$bin")/carhop_render_tests" --gtest_filter='AssemblyShots.*' >/dev/null
 echo "wrote docs/assembly-*.png"
+# The payment opens once the kitchen hands the bill over; its render test opens it directly.
+CARHOP_DOCS_DIR=docs "$(dirname "$bin")/carhop_render_tests" --gtest_filter='PaymentScreens.*' >/dev/null
+echo "wrote docs/pay-card.png docs/pay-cash.png docs/served.png docs/collection.png"

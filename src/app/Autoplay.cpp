@@ -22,12 +22,14 @@
 #include "game/orders/OrderMachine.h"
 #include "game/presentation/CameraController.h"
 #include "game/presentation/PrivacyPolicyScript.h"
+#include "game/presentation/StationPanel.h"
 #include "game/services/AdsHandler.h"
 #include "game/services/ConsentFormView.h"
 #include "game/services/HouseAdsView.h"
 #include "game/services/LiftBtnsOnBannerAd.h"
 #include "game/services/RatePrompt.h"
 #include "game/services/ReviewDialog.h"
+#include "game/serving/CashHandler.h"
 
 namespace {
 constexpr int kTapGap = 8;             // frames between taps, as a quick player would
@@ -42,6 +44,14 @@ bool Active(const Handle<Node>& h) {
 Node* Child(const Handle<Node>& parent, const char* path) {
     Node* p = parent.Get();
     return p ? p->Find(path) : nullptr;
+}
+
+// A station's screen panel takes taps once the camera rests there; null means no panel.
+bool PanelReady(const Handle<Node>& panel) {
+    Node* n = panel.Get();
+    if (!n || !n->activeInHierarchy()) return false;
+    const auto* sp = n->GetComponent<StationPanel>();
+    return !sp || sp->CameraAtStation();
 }
 
 // The camera rests at the station: it is current, and the main camera is not blending to it.
@@ -305,6 +315,8 @@ void Autoplay::Tick() {
                     "interaction {}",
                     oh->linesPresented, plusPresses - pressesBefore, wrongPresses - wrongBefore,
                     InteractionHandler::AllowInteraction ? "on" : "off"));
+                roundLines = oh->linesPresented;
+                roundPortions = plusPresses - pressesBefore;
                 kitchenLine = 0;
                 lineCounter = nullptr;
                 if (DishMachinesHandler* h = DishMachinesHandler::instance)
@@ -351,6 +363,49 @@ void Autoplay::Tick() {
         case Step::FollowKitchen:
             FollowKitchen();
             return;
+        case Step::WaitPayment: {
+            CashHandler* cash = CashHandler::Instance();
+            if (!cash || !cash->canDoPayment) return;
+            const bool card = cash->randMachine == 0;
+            if (card ? !PanelReady(cash->cCardObj) : !CameraRestsAt(CamPos::CashMachine)) return;
+            roundBill = cash->TotalPrice();
+            roundByCard = card;
+            typed.clear();
+            overGive = !card && choices.Int(5) == 0;
+            overGaveOnce = false;
+            overGiven = 0;
+            Note(fmt::format(
+                "  payment open: bill {}, {}", roundBill,
+                card ? "by card" : fmt::format("in cash, change {}", cash->MyChange())));
+            Enter(card ? Step::PayByCard : Step::PayInCash);
+            return;
+        }
+        case Step::PayByCard:
+            PayCard();
+            return;
+        case Step::PayInCash:
+            PayCash();
+            return;
+        case Step::WaitWin: {
+            if (!Active(gm->general.mainMenu) || !Active(gm->general.coinBar)) return;
+            CameraController* cc = CameraController::instance;
+            if (cc && cc->curCamPos != CamPos::Play) return;
+            ++levelsWon;
+            billsPaid += roundBill;
+            levelLines.push_back(
+                fmt::format("level {}: {} dish line(s), {} portion(s), bill {}, {}, coins {}",
+                            gm->curLevel, roundLines, roundPortions, roundBill,
+                            roundByCard ? "card" : "cash", GameManager::GetCoinsCount()));
+            Note(fmt::format("  level {} won after {:.1f} s of payment; coins {}", gm->curLevel,
+                             (frame - stepStartFrame) / 60.0, GameManager::GetCoinsCount()));
+            if (++round >= roundsWanted) {
+                done = true;
+                step = Step::Finished;
+            } else {
+                Enter(Step::WaitMenu);
+            }
+            return;
+        }
         case Step::OpenQuit: {
             if (!Active(gm->general.backPanel)) return;
             if (Tap(Child(gm->general.backPanel, "BackBtn"))) Enter(Step::Leave);
@@ -414,11 +469,9 @@ void Autoplay::FollowKitchen() {
     }
     if (h->ordersClosed > closedBefore) {
         EndKitchenLine();
-        if (!CameraRestsAt(CamPos::CollectionArea)) return;
         ++billsLogged;
-        Note(fmt::format("  kitchen done: camera at the collection area, bill {} coins logged",
-                         h->lastBill));
-        Enter(Step::OpenQuit);
+        Note(fmt::format("  kitchen done: the bill of {} coins goes to the payment", h->lastBill));
+        Enter(CashHandler::Instance() ? Step::WaitPayment : Step::OpenQuit);
         return;
     }
     const int started = h->machinesCount - static_cast<int>(h->menuToComplete.size());
@@ -455,12 +508,100 @@ void Autoplay::FollowKitchen() {
     }
 }
 
+void Autoplay::PayCard() {
+    CashHandler* cash = CashHandler::Instance();
+    if (!cash) return;
+    const std::string bill = std::to_string(cash->TotalPrice());
+    if (typed.size() < bill.size()) {
+        const int digit = bill[typed.size()] - '0';
+        for (std::size_t i = 0; i < 4 && i < cash->guessBtns.size(); ++i) {
+            const BtnConfig& k = cash->guessBtns[i];
+            Button* b = k.myBtn.Get();
+            if (k.Assignednumber() != digit || !b) continue;
+            // The terminal takes taps once it has faded in.
+            if (b->IsInteractable() && Tap(b->node())) typed += bill[typed.size()];
+            return;
+        }
+        Fail(fmt::format("no key of the terminal shows the digit {} of the bill {}", digit, bill));
+        return;
+    }
+    Button* ok = cash->okBtn.myBtn.Get();
+    if (cash->PayablePrice() != cash->TotalPrice() || !ok || !ok->IsInteractable()) {
+        if (cash->PayablePrice() != cash->TotalPrice()) Fail("the typed amount is not the bill");
+        return;
+    }
+    if (Tap(ok->node())) {
+        ++cardPayments;
+        Note(fmt::format("  typed {} on the terminal, pressed OK", typed));
+        Enter(Step::WaitWin);
+    }
+}
+
+void Autoplay::PayCash() {
+    CashHandler* cash = CashHandler::Instance();
+    if (!cash) return;
+    if (cash->count != 0) {  // the change is exact: the success sequence runs
+        ++cashPayments;
+        Note(fmt::format("  gave {} in notes{}", cash->notePrice,
+                         overGaveOnce ? ", one taken back on the way" : ""));
+        Enter(Step::WaitWin);
+        return;
+    }
+    const int owed = cash->MyChange();
+    auto noteOf = [cash](int worth) -> Node* {
+        for (const CashHandler::BankNote& n : cash->myNotes)
+            if (n.Worth() == worth) return n.intractiveNote.Get();
+        return nullptr;
+    };
+    if (overGiven > 0) {
+        // Take the extra note back once it rests in its slot; wait while it is on its way.
+        for (std::size_t s = 0; s < cash->noteFlypos.size(); ++s) {
+            const CashHandler::NotePosInfo& slot = cash->noteFlypos[s];
+            if (slot.IAmFree() || slot.bankNoteWorth != overGiven) continue;
+            for (const Handle<Node>& used : cash->usedNotes)
+                if (used.Get() == slot.myPosHolder.Get()) {
+                    if (Tap(used.Get())) {
+                        ++notesTakenBack;
+                        overGiven = -1;  // on its way back
+                    }
+                    return;
+                }
+        }
+        return;
+    }
+    if (overGiven < 0) {  // wait until the change owed is whole again, then give it right
+        if (owed < 0) return;
+        overGiven = 0;
+        overGive = false;
+        overGaveOnce = true;
+    }
+    if (owed <= 0) return;  // the last notes are still landing
+    int worth = 0;
+    if (overGive && overGiven == 0 && cash->notePrice == 0) {
+        // The smallest note worth more than the change: one too many on purpose.
+        for (const CashHandler::BankNote& n : cash->myNotes)
+            if (n.Worth() > owed && (worth == 0 || n.Worth() < worth)) worth = n.Worth();
+        if (worth > 0) overGiven = worth;
+    }
+    if (worth == 0)
+        for (const CashHandler::BankNote& n : cash->myNotes)
+            if (n.Worth() <= owed && n.Worth() > worth) worth = n.Worth();
+    if (worth == 0) {
+        Fail(fmt::format("no note in the drawer fits a change of {}", owed));
+        return;
+    }
+    if (cash->CheckEmptySpot() < 0) return;  // every slot taken: wait for one to free up
+    if (!Tap(noteOf(worth))) Fail(fmt::format("the drawer's {} cannot be reached", worth));
+}
+
 std::string Autoplay::Summary() const {
     std::string s = "autoplay:\n";
     for (const auto& l : log) s += "  " + l + "\n";
-    s +=
-        fmt::format("  {}: {} order(s) taken, {} dish line(s), {} plus press(es), {} wrong\n",
-                    failed ? "FAILED" : "done", ordersTaken, linesTaken, plusPresses, wrongPresses);
+    s += fmt::format(
+        "  {}: {} order(s) taken, {} dish line(s), {} plus press(es), {} wrong; {} level(s) won "
+        "({} by card, {} in cash, {} note(s) taken back), bills {}\n",
+        failed ? "FAILED" : "done", ordersTaken, linesTaken, plusPresses, wrongPresses, levelsWon,
+        cardPayments, cashPayments, notesTakenBack, billsPaid);
     s += fmt::format(
         "  services: privacy policy {}, consent form {}, banner {}, bottom buttons {}; "
         "{} interstitial(s), {} rewarded video(s), {} app-open card(s), {} review dialog(s), "

@@ -3,7 +3,10 @@
 // change it. First it accepts the privacy policy on the loading screen. Each round: press
 // Play, wait for the camera to reach the order station, take the whole order card by card,
 // follow the kitchen through the order's dish lines (the counter the camera reaches, the
-// portions started), then leave through the quit popup and check the main menu is back.
+// portions started), then pay at the payment station once the kitchen opens it: by card (the
+// bill's digits on the keys, then OK) or in cash (the change in notes; one time in five it
+// first gives a note too many and takes it back), and after the win check the main menu is
+// back. A scene without a kitchen is left through the quit popup after the order.
 // Whatever the services put up on the way is met as a player would: the consent form is
 // accepted, interstitials are closed once their close button shows, rewarded videos are
 // watched to the end, the review dialog gets five stars and the rate popup a "No thanks"; the
@@ -20,6 +23,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/Random.h"
+
 class DishMachineConfig;
 class Node;
 class OrderItemConfig;
@@ -27,7 +32,8 @@ class OrderItemConfig;
 class Autoplay {
 public:
     // rounds: levels to start before the bot is done.
-    explicit Autoplay(int rounds) : roundsWanted(rounds) {}
+    // seed: the bot's own choices (when to over-give a note), apart from the game's draws.
+    explicit Autoplay(int rounds, std::uint64_t seed = 1) : roundsWanted(rounds), choices(seed) {}
     // Called once per frame before the engine steps; queues at most one gesture.
     void Tick();
     bool Done() const { return done; }
@@ -54,6 +60,13 @@ public:
 
     // Test-only: finishes the counter's current portion. Never set by the game or its options.
     std::function<void(DishMachineConfig&)> finishPortion;
+    int levelsWon = 0;
+    int cardPayments = 0;
+    int cashPayments = 0;
+    int notesTakenBack = 0;
+    int billsPaid = 0;  // the bills of the levels won, added up
+    // One line per level won: level, dish lines, portions, bill, card or cash, coins after.
+    std::vector<std::string> levelLines;
 
 private:
     enum class Step {
@@ -61,6 +74,10 @@ private:
         WaitOrderStation,
         TakeOrder,
         FollowKitchen,
+        WaitPayment,
+        PayByCard,
+        PayInCash,
+        WaitWin,
         OpenQuit,
         Leave,
         WaitMenuBack,
@@ -76,6 +93,8 @@ private:
     bool MeetServices();
     void FollowKitchen();
     void EndKitchenLine();
+    void PayCard();
+    void PayCash();
 
     int roundsWanted;
     int round = 0;
@@ -101,6 +120,13 @@ private:
     int lineReachedFrame = -1;
     int lineFinished = 0;
     int closedBefore = 0;
+    SeededRandom choices;
+    std::string typed;      // card digits typed so far
+    bool overGive = false;  // this cash payment gives a note too many first
+    int overGiven = 0;      // the worth of that note while it is out, 0 when none
+    bool overGaveOnce = false;
+    int roundLines = 0, roundPortions = 0, roundBill = 0;
+    bool roundByCard = false;
     bool done = false;
     bool failed = false;
     std::vector<std::string> log;

@@ -31,6 +31,7 @@
 #include "game/kitchen/KitchenContentCheck.h"
 #include "game/presentation/test2.h"
 #include "game/services/HouseServices.h"
+#include "game/serving/ServingContentCheck.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/local/LocalServices.h"
@@ -82,6 +83,15 @@ std::string KitchenFault(const Scene& scene, const AppOptions& o, const std::str
                                            (std::filesystem::path(o.contentDir) / file).string());
 }
 
+// The same for what serving and payment need of the scene.
+std::string SceneFault(const Scene& scene, const AppOptions& o, const std::string& file) {
+    std::string fault = KitchenFault(scene, o, file);
+    if (fault.empty())
+        fault = ServingContentCheck::CheckScene(
+            scene, (std::filesystem::path(o.contentDir) / file).string());
+    return fault;
+}
+
 // Services, content and the first scene; exit status on failure (2: bad content). Without a
 // mixer (headless runs, screenshots) the engine keeps its silent recording backend. prefs:
 // the store already opened, or null to open it here.
@@ -110,7 +120,7 @@ int Boot(const AppOptions& o, Session& s, MixerOpening* mixer,
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
-        error = KitchenFault(*check, o, test2::kGameScene);
+        error = SceneFault(*check, o, test2::kGameScene);
         s.engine->UnloadScene(check);
         if (!error.empty()) {
             std::fprintf(stderr, "%s\n", error.c_str());
@@ -122,7 +132,7 @@ int Boot(const AppOptions& o, Session& s, MixerOpening* mixer,
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    error = KitchenFault(*first, o, o.scene);
+    error = SceneFault(*first, o, o.scene);
     if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
@@ -151,7 +161,7 @@ int RunHeadless(const AppOptions& o) {
     if (int status = Boot(o, s, nullptr)) return status;
     s.engine->SetScreenSize(o.windowWidth, o.windowHeight);
     std::unique_ptr<Autoplay> bot;
-    if (o.autoplay) bot = std::make_unique<Autoplay>(o.autoplayLevels);
+    if (o.autoplay) bot = std::make_unique<Autoplay>(o.autoplayLevels, o.seed);
     RenderFrame frame;  // built every frame so UI layout and picking match a windowed run
     const int limit =
         o.frames > 0 ? o.frames : (bot ? kBotFramesPerRound * o.autoplayLevels : kHeadlessFrames);
@@ -166,6 +176,7 @@ int RunHeadless(const AppOptions& o) {
                 frames * kHeadlessDt, static_cast<unsigned long long>(o.seed));
     int status = 0;
     if (bot) {
+        for (const std::string& line : bot->levelLines) std::printf("%s\n", line.c_str());
         std::printf("%s", bot->Summary().c_str());
         std::fflush(stdout);
         status = bot->Failed() ? 1 : ReportFrameLimit(o, *bot, frames);
@@ -207,7 +218,7 @@ int RunWindowed(const AppOptions& o) {
     Session s;
     if (int status = Boot(o, s, &mixer, std::move(prefs))) return status;
     std::unique_ptr<Autoplay> bot;
-    if (o.autoplay) bot = std::make_unique<Autoplay>(o.autoplayLevels);
+    if (o.autoplay) bot = std::make_unique<Autoplay>(o.autoplayLevels, o.seed);
 
     RenderFrame frame;
     std::vector<WindowEvent> events;

@@ -101,6 +101,24 @@ PY
 kitchen_case no-pizza "/DishMachinesHandler/DishMachinesHandler/dishMachines: no counter PizzaCounter, which level 18 orders"
 kitchen_case one-wrap-slot "/World/DishMachinesHolder/WrapCounter/DishMachineConfig/slots: counter WrapCounter has 1 slot(s), but a portion of Wap can be offered 4 slot item(s)"
 
+# A drawer without its small notes cannot give every change: the scene is refused.
+rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"
+python3 - "$tmp/content/scenes/Main.json" <<'PY'
+import json, sys
+scene = json.load(open(sys.argv[1]))
+for n in scene["nodes"]:
+    for c in n.get("components", []):
+        if c.get("type") == "CashHandler":
+            c["myNotes"] = [m for m in c["myNotes"] if not m["intractiveNote"].endswith(("/1", "/2"))]
+json.dump(scene, open(sys.argv[1], "w"))
+PY
+out=$("$bin" --headless --frames 5 --content "$tmp/content" --data-dir "$tmp/d4" 2>&1)
+status=$?
+[ "$status" -eq 2 ] || fail "drawer without small notes: status $status, expected 2 ($out)"
+one_style "drawer without small notes" "$out" ".*scenes/Main\.json"
+echo "$out" | grep -q "the drawer's notes (5, 10, 20, 50, 100) cannot give a change of 11" ||
+  fail "drawer without small notes message: $out"
+
 for run in 1 2 3; do
   "$bin" --headless --frames 3 --scene scenes/Main.json --content "$content" \
     --data-dir "$tmp/keep" >/dev/null 2>&1 ||

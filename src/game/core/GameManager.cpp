@@ -20,6 +20,8 @@
 #include "game/progression/TutorialManager.h"
 #include "game/services/AdsHandler.h"
 #include "game/services/RatePrompt.h"
+#include "game/serving/CashHandler.h"
+#include "game/serving/CollectionHandler.h"
 
 void GameManager::GeneralUI::Describe(Fields<GeneralUI>& f) {
     f.Field("menuBottomBtns", &GeneralUI::menuBottomBtns)
@@ -271,9 +273,11 @@ Routine GameManager::GoBackTOMM(bool leave) {
     if (Node* car = general.customerCar.Get())
         if (auto* handler = car->GetComponent<CustomerCarHandler>()) handler->DriveOff();
     if (CameraController::instance) CameraController::instance->ShiftCameTo(CamPos::Play);
+    if (CollectionHandler* ch = CollectionHandler::Instance()) ch->ResetCollectionArea();
     if (DishMachinesHandler::instance) DishMachinesHandler::instance->ResetMachineHandler();
     if (OrderHandler::instance) OrderHandler::instance->StopAllRoutines();
     if (OrderMachine::instance) OrderMachine::instance->DisableMenuScreen(true);
+    if (CashHandler* cash = CashHandler::Instance()) cash->ResetCMachine();
 }
 
 void GameManager::BlackLayerClicked() {
@@ -294,7 +298,16 @@ void GameManager::EnableGameWin() {
     SetBackPanel(false);
     InteractionHandler::AllowInteraction = false;
     Log::Error("PAssing the point to enable gamewin popup");
+    ++levelsWon;
     ShowCustomePopups();
+    // Until the level-complete popup is in, winning does what its continue button will: the
+    // next level is stored, the level bar refreshed and the main menu comes back.
+    SetHighestLevel(curLevel + 1);
+    SetLevelBar();
+    if (CameraController::instance) CameraController::instance->ShiftCameTo(CamPos::Play);
+    if (CollectionHandler* ch = CollectionHandler::Instance()) ch->ResetCollectionArea();
+    if (AudioController::Instance) AudioController::Instance->PlayBgMusic(Sound::MainMenu);
+    if (OrderMachine::instance) OrderMachine::instance->DisableMenuScreen(true);
 }
 
 void GameManager::ShowCustomePopups() {

@@ -46,6 +46,8 @@ public:
     int hul = 0, lastDishLevel = 0, nextDishLevel = 0, levelsTillNext = 0, levelsToNext = 0;
     // How many times the start counter asked for the app-open ad (seen by tests and the log).
     int appOpenRequests = 0;
+    // Levels won since the scene started (seen by tests and the bot).
+    int levelsWon = 0;
 
     static void Describe(Fields<GameManager>& f);
 

@@ -10,6 +10,7 @@
 #include "game/presentation/CameraController.h"
 #include "game/progression/TutorialManager.h"
 #include "game/services/AdsHandler.h"
+#include "game/serving/CashHandler.h"
 
 void DishMachinesHandler::Describe(Fields<DishMachinesHandler>& f) {
     f.Field("dishMachines", &DishMachinesHandler::dishMachines, Required);
@@ -108,11 +109,10 @@ Routine DishMachinesHandler::StartCooking() {
 }
 
 void DishMachinesHandler::CloseOrder() {
-    // The payment station opens here with the bill once it is in; until then the bill is
-    // logged and the in-level bar's back button is the way home.
     lastBill = price;
     ++ordersClosed;
     Log::Info(fmt::format("Order served to the collection area; the bill is {} coins", price));
+    if (CashHandler* cash = CashHandler::Instance()) cash->SetTotalPrice(price);
 }
 
 void DishMachinesHandler::ResetMachineHandler() {

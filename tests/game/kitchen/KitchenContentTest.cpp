@@ -215,8 +215,10 @@ TEST(ShippedCounters, TheBotWalksAnOrderOfEveryDishToTheBill) {
         EXPECT_NE(summary.find(std::string("camera at ") + counter), std::string::npos)
             << counter << "\n"
             << summary;
-    EXPECT_NE(summary.find("bill " + std::to_string(DishMachinesHandler::instance->lastBill) +
-                           " coins logged"),
-              std::string::npos)
+    EXPECT_NE(
+        summary.find("the bill of " + std::to_string(DishMachinesHandler::instance->lastBill) +
+                     " coins goes to the payment"),
+        std::string::npos)
         << summary;
+    EXPECT_EQ(bot.levelsWon, 1) << "and the payment ends the level";
 }
