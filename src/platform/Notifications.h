@@ -1,7 +1,8 @@
 // NotificationService: local notifications on channels, and the OS permission to post them.
 //
 // RequestPermission starts the OS prompt; PermissionStatus reads Pending until the player
-// answers. Scheduling under an id replaces what was scheduled under it.
+// answers (AsksInGame: the game shows the question and passes the answer on). Scheduling
+// under an id replaces what was scheduled under it.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,10 @@ struct NotificationChannel {
     std::string id;
     std::string name;
     std::string description;
+    int importance = 3;  // None 0, Low 2, Default 3, High 4
+    bool showsBadge = false, enableLights = false, enableVibration = false;
+    bool canBypassDnd = false;
+    int lockScreenVisibility = 0;  // Private
 };
 
 struct Notification {
@@ -44,4 +49,9 @@ public:
     virtual void Cancel(int id) = 0;
     // Takes every notification of the game off the screen.
     virtual void CancelAllDisplayed() = 0;
+
+    // A desktop has no system prompt: the game asks in a dialog of its own while the request
+    // reads Pending, and hands the player's answer back here.
+    virtual bool AsksInGame() const { return false; }
+    virtual void AnswerPermission(bool /*allowed*/) {}
 };

@@ -153,10 +153,15 @@ public:
     };
     std::vector<NotificationChannel> channels;
     std::map<int, Sent> scheduled;
+    // What the device reports for an id beyond what was scheduled here (delivered, unavailable).
+    std::map<int, NotificationState> reported;
+    std::vector<int> cancelled;  // ids, in order
+    int sends = 0;
     NotificationPermission permission = NotificationPermission::NotRequested;
     // What the player answers when asked; Pending until the test sets permission itself.
     NotificationPermission answer = NotificationPermission::Pending;
     int permissionRequests = 0, displayedCleared = 0;
+    bool asksInGame = false;
 
     void RegisterChannel(const NotificationChannel& c) override { channels.push_back(c); }
     void RequestPermission() override {
@@ -165,13 +170,24 @@ public:
     }
     NotificationPermission PermissionStatus() const override { return permission; }
     void Schedule(int id, const Notification& n, const std::string& channel) override {
+        ++sends;
         scheduled[id] = {n, channel};
+        reported.erase(id);
     }
     NotificationState StateOf(int id) const override {
+        if (auto r = reported.find(id); r != reported.end()) return r->second;
         return scheduled.count(id) ? NotificationState::Scheduled : NotificationState::Unknown;
     }
-    void Cancel(int id) override { scheduled.erase(id); }
+    void Cancel(int id) override {
+        cancelled.push_back(id);
+        scheduled.erase(id);
+    }
     void CancelAllDisplayed() override { ++displayedCleared; }
+    bool AsksInGame() const override { return asksInGame; }
+    void AnswerPermission(bool allowed) override {
+        if (permission == NotificationPermission::Pending)
+            permission = allowed ? NotificationPermission::Allowed : NotificationPermission::Denied;
+    }
 };
 
 class FakeStoreReview final : public StoreReviewService {
