@@ -364,12 +364,53 @@ rate_popup = node("RatePopup", stretch(), children=[
     ]),
 ])
 
+# The first start asks whether come-back reminders may be posted (a desktop has no system
+# prompt for it). Its buttons answer the notification behaviour.
+NOTIF = "/CustomNotifications"
+notifications_popup = popup("NotificationsPermission", (880, 760), [
+    node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(820, 120), pos=(0, -50)),
+         text("Reminders?", 64, BROWN, bold=True)),
+    node("Body", rt((0.5, 1), pivot=(0.5, 1), size=(760, 260), pos=(0, -190)),
+         text("May Carhop remind you now and then that customers are waiting?", 44,
+              BROWN_SOFT)),
+    button("AllowBtn", rt((1, 0), pivot=(1, 0), size=(360, 150), pos=(-60, 60)), GREEN,
+           label="Allow", calls=[call(NOTIF, "AllowNotifications")], radius=75),
+    button("NotNowBtn", rt((0, 0), pivot=(0, 0), size=(360, 150), pos=(60, 60)), BROWN_SOFT,
+           label="Not now", calls=[call(NOTIF, "DenyNotifications")], radius=75),
+])
+
+# Development only: the behaviour hides the whole panel unless the game runs with --debug.
+debug_panel = node("DebugPanel", stretch(), children=[
+    button("DebugBtn", rt((0, 0), pivot=(0, 0), size=(150, 110), pos=(30, 30)), "#00000088",
+           label="DBG", label_size=40, radius=30),
+    node("BtnsPanel", rt((0, 0), pivot=(0, 0), size=(560, 420), pos=(30, 160)),
+         image("#000000aa", radius=36), active=False, children=[
+        button("AddCoinBtn", rt((0.5, 1), pivot=(0.5, 1), size=(500, 110), pos=(0, -24)), GOLD,
+               label="+1000 coins", label_size=44, radius=30),
+        node("LevelField", rt((0, 0), pivot=(0, 0), size=(230, 110), pos=(30, 150)),
+             image(CREAM, radius=24),
+             {"type": "InputField", "characterLimit": 6, "textComponent": "Text",
+              "placeholder": "Placeholder"}, children=[
+            node("Placeholder", stretch((16, 16, 0, 0)), text("Level", 40, BROWN_SOFT)),
+            node("Text", stretch((16, 16, 0, 0)), text("", 44, BROWN, bold=True)),
+        ]),
+        button("SetLevelBtn", rt((1, 0), pivot=(1, 0), size=(250, 110), pos=(-30, 150)), ORANGE,
+               label="Set level", label_size=40, radius=30),
+        node("Hint", rt((0.5, 0), pivot=(0.5, 0), size=(500, 80), pos=(0, 40)),
+             text("Level from 1 up", 34, WHITE)),
+    ]),
+])
+debug_panel["components"] = [
+    {"type": "DebugPanel", "testingAllowed": False, "btnsPanel": "BtnsPanel",
+     "debugBtn": "DebugBtn", "addCoinBtn": "BtnsPanel/AddCoinBtn",
+     "setLevelBtn": "BtnsPanel/SetLevelBtn", "levelInputField": "BtnsPanel/LevelField"}]
+
 serving = types.SimpleNamespace(**globals())
 
 ui = node("UI", {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
           stretch(), children=[
     order_screen, order_taken, *serving_scene.ui_nodes(serving), main_menu, coin_bar, back_panel,
-    templates, quit_popup, setting_popup, quit_app_popup,
+    templates, quit_popup, setting_popup, quit_app_popup, notifications_popup, debug_panel,
 ])
 
 # --- world --------------------------------------------------------------------------------
@@ -393,8 +434,15 @@ def station_nodes():
     return out
 
 
+# Decorative spinners, such as the gold coin turning above the rooftop donut sign.
+def spinner(name, position, scale):
+    return node(name, {"type": "Rotate"}, position=position, rotation=[90, 0, 0], scale=scale,
+                mesh={"shape": "cylinder", "color": GOLD})
+
+
 world = node("World", children=[
     node("Restaurant", template="templates/Restaurant.json"),
+    spinner("RoofSpinner", [-0.9, 7.0, 0], [0.9, 0.12, 0.9]),
     node("CustomerCar", template="templates/CustomerCar.json",
          components=[
              {"type": "CustomerCarHandler", "customerBodys": ["Customer0", "Customer1"],
@@ -414,6 +462,9 @@ scene = {
         node("Director", {"type": "Timeline", "asset": "timelines/PlayToMenu.timeline.json"}),
         ui,
         node("AudioController", {"type": "AudioController"}),
+        node("TrackAnalytics", {"type": "TrackAnalytics"}),
+        node("CustomNotifications", {"type": "CustomNotificationsAndroid",
+                                     "permissionDialog": "/UI/NotificationsPermission"}),
         node("CameraController", {
             "type": "CameraController", "mainCam": "/Main Camera", "gameCamDirector": "/Director",
             "AllCameras": [{"myPosName": s, "myCam": "/Stations/" + s} for s in STATIONS]}),

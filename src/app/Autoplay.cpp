@@ -7,6 +7,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -32,6 +33,7 @@
 #include "game/serving/CashHandler.h"
 
 namespace {
+constexpr int kSettleFrames = 2;
 constexpr int kTapGap = 8;             // frames between taps, as a quick player would
 constexpr int kStepTimeout = 60 * 40;  // frames before a step counts as stuck
 constexpr int kLookAtCounter = 90;     // frames the bot looks at a counter it cannot cook at
@@ -254,6 +256,17 @@ void Autoplay::Tick() {
     if (!gm) {
         if (frame > 60 * 60) Fail("the game scene has no game controller");
         return;
+    }
+    // Nothing is tapped before the scene's first frames have put up what it shows at start
+    // (the reminders question), or that would catch the press meant for the menu.
+    if (frame <= kSettleFrames) return;
+    // The first start asks whether reminders may be posted; a bot does not agree for anyone.
+    if (Scene* scene = gm->node()->scene()) {
+        Node* ask = scene->Root()->FindDeep("NotificationsPermission");
+        if (ask && ask->activeInHierarchy()) {
+            if (Tap(ask->FindDeep("NotNowBtn"))) Note("reminders asked about; pressed Not now");
+            return;
+        }
     }
     switch (step) {
         case Step::WaitMenu: {

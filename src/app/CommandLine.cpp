@@ -130,6 +130,11 @@ CommandLineResult ParseCommandLine(int argc, char** argv, AppOptions& o) {
     for (ValueOption& v : values) app.add_option(v.name, v.text, v.help)->type_name(v.type);
     app.add_flag("--stats", o.stats, "Print frame time, draw calls and triangles at exit");
     app.add_flag("--offline", o.offline, "Behave as if the network were unreachable");
+    app.add_flag("--debug", o.debug,
+                 "Show the debug panel: 1000 coins at a press, the level set from a field");
+    app.add_flag("--post-due-reminders", o.postDueReminders,
+                 "Post the come-back reminders that fell due since the last run, then exit\n"
+                 "(for a timer of your own; see the README)");
     app.add_flag("--verbose", o.verbose,
                  "Show every log line on the console (the log file always has them)");
     app.footer(fmt::format(

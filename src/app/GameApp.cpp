@@ -32,8 +32,11 @@
 #include "game/presentation/test2.h"
 #include "game/services/HouseServices.h"
 #include "game/serving/ServingContentCheck.h"
+#include "game/debug/DebugPanel.h"
+#include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
+#include "platform/local/DesktopNotifications.h"
 #include "platform/local/LocalServices.h"
 #include "render/RenderQuality.h"
 #include "render/Renderer.h"
@@ -62,6 +65,13 @@ int ReportFrameLimit(const AppOptions& o, const Autoplay& bot, int frames) {
     return 1;
 }
 
+// Real seconds between two looks for reminders that fell due while the game runs.
+constexpr double kReminderCheckSeconds = 20.0;
+
+std::string SavePath(const AppOptions& o) {
+    return o.dataDir + "/prefs.sqlite";
+}
+
 struct Session {
     std::unique_ptr<GameSession> game;
     std::unique_ptr<Engine> engine;
@@ -70,7 +80,7 @@ struct Session {
 using MixerOpening = std::future<std::unique_ptr<SdlMixerBackend>>;
 
 std::unique_ptr<Prefs> OpenPrefs(const AppOptions& o) {
-    return SqlitePrefs::Open(o.dataDir + "/prefs.sqlite");
+    return SqlitePrefs::Open(SavePath(o));
 }
 
 // What the kitchen needs of a scene and the tables together, settled before play; empty
@@ -99,6 +109,7 @@ int Boot(const AppOptions& o, Session& s, MixerOpening* mixer,
          std::unique_ptr<Prefs> prefs = nullptr) {
     Content::SetRoot(o.contentDir);
     std::string error;
+    DebugPanel::debugSwitch = o.debug;
     s.game = GameSession::Open(prefs ? std::move(prefs) : OpenPrefs(o),
                                std::make_unique<SeededRandom>(o.seed), &error);
     if (!s.game) {
@@ -224,6 +235,10 @@ int RunWindowed(const AppOptions& o) {
     std::vector<WindowEvent> events;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    // Reminders fall due while a person plays, never during a bot run or a screenshot.
+    auto* reminders = dynamic_cast<DesktopNotifications*>(&Services::Notifications());
+    if (bot || !o.screenshot.empty()) reminders = nullptr;
+    auto lastReminderCheck = last;
     bool running = true, focused = true;
     int frameNo = 0, shots = 0;
     while (running) {
@@ -270,6 +285,11 @@ int RunWindowed(const AppOptions& o) {
             bot->Tick();
         }
         const auto now = Clock::now();
+        if (reminders &&
+            std::chrono::duration<double>(now - lastReminderCheck).count() >= kReminderCheckSeconds) {
+            lastReminderCheck = now;
+            reminders->PostDue(::Clock::Shared().Now());
+        }
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         // Screenshots and bot runs step fixed frames so they show the same thing every time.
@@ -316,9 +336,28 @@ int RunWindowed(const AppOptions& o) {
 }
 }  // namespace
 
+int PostDueReminders(const AppOptions& o) {
+    const std::string save = SavePath(o);
+    std::error_code ec;
+    if (!std::filesystem::exists(save, ec)) {
+        std::printf("carhop: no save at %s; no reminders to post\n", save.c_str());
+        return 0;
+    }
+    DesktopNotifications reminders(save, &DesktopNotifications::PostWithLibnotify);
+    if (!reminders.Usable()) {
+        std::fprintf(stderr, "carhop: the reminders in %s cannot be read\n", save.c_str());
+        return 1;
+    }
+    const int posted = reminders.PostDue(::Clock::Shared().Now());
+    std::printf("carhop: posted %d reminder(s)\n", posted);
+    return 0;
+}
+
 int RunGame(const AppOptions& o) {
-    // The desktop's services for this run; --offline pins the network to unreachable.
-    Services::Set set = LocalServices(o.offline);
+    if (o.postDueReminders) return PostDueReminders(o);
+    // The desktop's services for this run; --offline pins the network to unreachable. The
+    // reminders are kept in the save, the analytics beside the log.
+    Services::Set set = LocalServices(o.offline, SavePath(o), LocalCrashReports::StateDir());
     AddHouseServices(set);
     ScopedServices services(std::move(set));
     return o.headless ? RunHeadless(o) : RunWindowed(o);

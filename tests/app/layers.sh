@@ -13,7 +13,7 @@ check_includes() {  # folder, pattern, what it means
     hits=$(grep -rnE "^#include [<\"]($2)" "$src/$1" || true)
     [ -z "$hits" ] || bad "$1 includes $3:"$'\n'"$hits"
 }
-check_includes src/game 'SDL|GL/|EGL/|btBullet|Bullet|nlohmann/|render/|desktop/|platform/local/|platform/fake/|engine/testing/' \
+check_includes src/game 'SDL|GL/|EGL/|btBullet|Bullet|nlohmann/|libnotify/|sqlite3|render/|desktop/|platform/local/|platform/fake/|engine/testing/' \
     "the desktop, the JSON library, a service implementation or test support"
 check_includes src/platform/Services.h 'platform/local/|platform/fake/' "an implementation"
 check_includes src/engine 'SDL|GL/|EGL/|render/|desktop/|platform/|game/' "something above the engine"

@@ -5,12 +5,15 @@
 // - RouteNetwork: reachable while a network interface is up with a default route, read from
 //   /proc/net and /sys/class/net at most every two seconds of real time.
 // - OfflineNetwork: never reachable (the --offline option).
-// - LogAnalytics writes every event to the game log.
+// - LogAnalytics writes every event to the game log; JsonlAnalytics (JsonlAnalytics.h) keeps
+//   them in events.jsonl of the state folder.
+// - DesktopNotifications (DesktopNotifications.h): reminders kept in the save, posted through
+//   libnotify.
 // - LocalCrashReports: once told to, ends a run that throws past the game with a report
 //   (what was thrown and a symbolised backtrace) in the XDG state directory, and prints its
 //   path.
 // Ads, consent and the store review of a desktop run are drawn by the game itself (the house
-// services of src/game/services, which the app adds); notifications have no desktop service.
+// services of src/game/services, which the app adds).
 #pragma once
 
 #include <chrono>
@@ -66,5 +69,7 @@ private:
     bool fatal = false;
 };
 
-// Everything a desktop run installs.
-Services::Set LocalServices(bool offline);
+// Everything a desktop run installs. With a save file the reminders are kept in it; with a
+// state folder the analytics go to its events.jsonl (otherwise to the log).
+Services::Set LocalServices(bool offline, const std::string& savePath = "",
+                            const std::string& stateDir = "");

@@ -13,9 +13,11 @@
 #include "game/orders/OrderHandler.h"
 #include "game/presentation/CameraController.h"
 #include "game/progression/SettingPopup.h"
+#include "platform/fake/FakeServices.h"
 #include "support/GameWorld.h"
 
 TEST(MainScene, LoadsWithEveryNameableStation) {
+    FakeServices services;  // a run always has its services; absent ones would say so
     GameWorld g;
     ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;
     CameraController* cc = CameraController::instance;
@@ -36,6 +38,7 @@ TEST(MainScene, LoadsWithEveryNameableStation) {
 
 TEST(MainScene, BotTakesTheOrdersOfTheFirstTenLevelsWithoutAWrongPress) {
     for (int level = 1; level <= 10; ++level) {
+        FakeServices services;
         GameWorld g;
         g.prefs().SetInt(SharedPref::HighestLevel, level);
         ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;
@@ -75,6 +78,7 @@ TEST(MainScene, BotTakesTheOrdersOfTheFirstTenLevelsWithoutAWrongPress) {
 }
 
 TEST(MainScene, SettingsPopupSwitchesSoundAndMusicAndClosesAnimated) {
+    FakeServices services;  // a run always has its services; absent ones would say so
     GameWorld g;
     g.prefs().SetInt(SharedPref::MusicLevel, 0);
     ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;
@@ -113,6 +117,7 @@ TEST(MainScene, SettingsPopupSwitchesSoundAndMusicAndClosesAnimated) {
 }
 
 TEST(MainScene, RandomTapsAndPointerStormsNeverBreakTheGame) {
+    FakeServices services;  // a run always has its services; absent ones would say so
     GameWorld g;
     ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;
     SeededRandom taps(12345);
