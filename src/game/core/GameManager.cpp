@@ -18,6 +18,7 @@
 #include "game/presentation/AudioController.h"
 #include "game/presentation/CameraController.h"
 #include "game/progression/TutorialManager.h"
+#include "game/services/TrackAnalytics.h"
 #include "game/services/AdsHandler.h"
 #include "game/services/RatePrompt.h"
 #include "game/serving/CashHandler.h"
@@ -299,6 +300,8 @@ void GameManager::EnableGameWin() {
     InteractionHandler::AllowInteraction = false;
     Log::Error("PAssing the point to enable gamewin popup");
     ++levelsWon;
+    if (TrackAnalytics* t = TrackAnalytics::Instance)
+        t->VextaAnalyticsProgressionFunnel2("Win_Level_No = ", curLevel);
     ShowCustomePopups();
     // Until the level-complete popup is in, winning does what its continue button will: the
     // next level is stored, the level bar refreshed and the main menu comes back.

@@ -9,6 +9,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/core/SharedPref.h"
+#include "game/services/TrackAnalytics.h"
 #include "platform/Services.h"
 
 void AdsHandler::Describe(Fields<AdsHandler>& f) {
@@ -234,7 +235,11 @@ Routine AdsHandler::ShowAppOpenAtStart() {
 
 void AdsHandler::ShowInterAds() {
     AdService& ads = Services::Ads();
-    if (ads.Initialised() && ads.InterstitialReady()) ads.ShowInterstitial();
+    if (!ads.Initialised()) return;
+    const bool ready = ads.InterstitialReady();
+    if (TrackAnalytics* t = TrackAnalytics::Instance)
+        t->VextaAnalyticsAdsInfo(0, "interstitial", "default", ready ? "success" : "not_available");
+    if (ready) ads.ShowInterstitial();
 }
 
 void AdsHandler::ShowPopupsAds() {

@@ -6,6 +6,8 @@
 #include "engine/core/Node.h"
 #include "game/services/TrackAnalytics.h"
 #include "platform/fake/FakeServices.h"
+#include "game/core/GameManager.h"
+#include "support/FlowScene.h"
 #include "support/GameWorld.h"
 
 namespace {
@@ -113,4 +115,17 @@ TEST(Analytics, ALaterCopyNeitherReplacesTheFirstNorDoublesAdEvents) {
     a.g.w().Step();
     a.services.ads->SendEvent({AdEvent::Started, "rewarded", "default", "started"});
     EXPECT_EQ(a.services.analytics->events.size(), 2u);
+}
+
+TEST(Analytics, AWonLevelIsReportedOnceByTheGameController) {
+    FakeServices services;
+    FlowScene f;
+    ASSERT_TRUE(f.Load());
+    f.w().CreateNode("TrackAnalytics")->AddComponent<TrackAnalytics>();
+    f.w().Step();
+    f.gm->curLevel = 3;
+    f.gm->EnableGameWin();
+    f.gm->EnableGameWin();
+    ASSERT_EQ(services.analytics->events.size(), 1u);
+    EXPECT_EQ(services.analytics->events[0].name, "Win_Level_No = 3");
 }
