@@ -20,6 +20,6 @@ struct AppOptions {
     bool verbose = false;  // every log line on the console
     int autoplayLevels = 3;
     std::string quality;  // auto, low or high; empty: the saved preference (auto at first)
-    bool debug = false;              // the debug panel (coins, level) in the game scene
-    bool postDueReminders = false;   // post the reminders that fell due, then exit
+    bool debug = false;   // the debug panel (coins, level) in the game scene
+    bool postDueReminders = false;  // post the reminders that fell due, then exit
 };

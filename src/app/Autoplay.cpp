@@ -257,9 +257,13 @@ void Autoplay::Tick() {
         if (frame > 60 * 60) Fail("the game scene has no game controller");
         return;
     }
-    // Nothing is tapped before the scene's first frames have put up what it shows at start
-    // (the reminders question), or that would catch the press meant for the menu.
-    if (frame <= kSettleFrames) return;
+    // Nothing is tapped before the game scene's first frames have put up what it shows at
+    // start (the reminders question), or that would catch the press meant for the menu.
+    if (gm != seenGameManager) {
+        seenGameManager = gm;
+        gameSceneFrame = frame;
+    }
+    if (frame - gameSceneFrame <= kSettleFrames) return;
     // The first start asks whether reminders may be posted; a bot does not agree for anyone.
     if (Scene* scene = gm->node()->scene()) {
         Node* ask = scene->Root()->FindDeep("NotificationsPermission");

@@ -26,6 +26,7 @@
 #include "platform/Random.h"
 
 class DishMachineConfig;
+class GameManager;
 class Node;
 class OrderItemConfig;
 
@@ -100,6 +101,8 @@ private:
     int round = 0;
     Step step = Step::WaitMenu;
     int frame = 0;
+    const GameManager* seenGameManager = nullptr;  // the game scene's, when first seen
+    int gameSceneFrame = 0;
     int stepStartFrame = 0;
     int cooldown = 0;
     int cardUpSince = -1;

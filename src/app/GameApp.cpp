@@ -28,11 +28,11 @@
 #include "engine/system/Application.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSession.h"
+#include "game/debug/DebugPanel.h"
 #include "game/kitchen/KitchenContentCheck.h"
 #include "game/presentation/test2.h"
 #include "game/services/HouseServices.h"
 #include "game/serving/ServingContentCheck.h"
-#include "game/debug/DebugPanel.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
@@ -285,8 +285,8 @@ int RunWindowed(const AppOptions& o) {
             bot->Tick();
         }
         const auto now = Clock::now();
-        if (reminders &&
-            std::chrono::duration<double>(now - lastReminderCheck).count() >= kReminderCheckSeconds) {
+        if (reminders && std::chrono::duration<double>(now - lastReminderCheck).count() >=
+                             kReminderCheckSeconds) {
             lastReminderCheck = now;
             reminders->PostDue(::Clock::Shared().Now());
         }

@@ -18,9 +18,9 @@
 #include "game/presentation/AudioController.h"
 #include "game/presentation/CameraController.h"
 #include "game/progression/TutorialManager.h"
-#include "game/services/TrackAnalytics.h"
 #include "game/services/AdsHandler.h"
 #include "game/services/RatePrompt.h"
+#include "game/services/TrackAnalytics.h"
 #include "game/serving/CashHandler.h"
 #include "game/serving/CollectionHandler.h"
 

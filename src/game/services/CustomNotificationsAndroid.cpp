@@ -103,8 +103,8 @@ Routine CustomNotificationsAndroid::RequestNotificationPermission() {
         co_return;
     }
     service.RequestPermission();
-    const bool dialog = service.AsksInGame() &&
-                        service.PermissionStatus() == NotificationPermission::Pending;
+    const bool dialog =
+        service.AsksInGame() && service.PermissionStatus() == NotificationPermission::Pending;
     if (Node* d = permissionDialog.Get(); d && dialog) d->SetActive(true);
     while (Services::Notifications().PermissionStatus() == NotificationPermission::Pending)
         co_await NextFrame();
@@ -151,7 +151,9 @@ void CustomNotificationsAndroid::SetNotifications() {
     // would keep us drawing for ever, so after enough tries the unused indices are taken in
     // order.
     std::vector<int> picks;
-    const auto held = [&](int r) { return std::find(picks.begin(), picks.end(), r) != picks.end(); };
+    const auto held = [&](int r) {
+        return std::find(picks.begin(), picks.end(), r) != picks.end();
+    };
     for (int tries = 0; picks.size() < 5 && tries < kMaxDraws; ++tries) {
         const int r = Random::Shared().Int(kReminderCount);
         if (!held(r)) picks.push_back(r);

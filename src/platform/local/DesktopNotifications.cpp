@@ -104,7 +104,8 @@ void DesktopNotifications::Schedule(int id, const Notification& n, const std::st
     st.Text(6, n.largeIcon);
     st.Int(7, n.fireTime);
     if (st.Step() != SQLITE_DONE)
-        Log::Warning(fmt::format("Reminders: reminder {} not kept ({})", id, sqlite3_errmsg(store->c)));
+        Log::Warning(
+            fmt::format("Reminders: reminder {} not kept ({})", id, sqlite3_errmsg(store->c)));
 }
 
 NotificationState DesktopNotifications::StateOf(int id) const {
@@ -161,8 +162,9 @@ int DesktopNotifications::PostDue(std::int64_t now) {
     for (const Due& d : due) {
         if (!poster(d.n)) {
             if (!saidPostFailed)
-                Log::Warning("Reminders: the desktop's notification server did not take a "
-                             "reminder; it stays due");
+                Log::Warning(
+                    "Reminders: the desktop's notification server did not take a "
+                    "reminder; it stays due");
             saidPostFailed = true;
             break;
         }

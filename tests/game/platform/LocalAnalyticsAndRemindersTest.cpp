@@ -37,8 +37,8 @@ TEST(JsonlAnalytics, EveryEventIsOnDiskAsOneJsonLineBeforeTheNextCall) {
     Temp t;
     const fs::path file = t.root / "state" / "events.jsonl";
     JsonlAnalytics a(file.string());
-    a.LogEvent("video_ads_started", AnalyticsParams{{"ad_type", std::string("rewarded")},
-                                                    {"connection", false}});
+    a.LogEvent("video_ads_started",
+               AnalyticsParams{{"ad_type", std::string("rewarded")}, {"connection", false}});
     // Read by another reader with no Flush in between: a killed game loses nothing.
     auto lines = Lines(file);
     ASSERT_EQ(lines.size(), 1u);
@@ -55,7 +55,8 @@ TEST(JsonlAnalytics, PastTheLimitTheFileMovesAsideAndStartsAgain) {
     Temp t;
     const fs::path file = t.root / "events.jsonl";
     JsonlAnalytics a(file.string(), 300);
-    for (int i = 0; i < 20; ++i) a.LogEvent("Win_Level_No = " + std::to_string(i), AnalyticsParams{});
+    for (int i = 0; i < 20; ++i)
+        a.LogEvent("Win_Level_No = " + std::to_string(i), AnalyticsParams{});
     ASSERT_TRUE(fs::exists(a.RotatedPath()));
     EXPECT_LE(fs::file_size(file), 300u);
     EXPECT_LE(fs::file_size(a.RotatedPath()), 300u);

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "game/core/GameManager.h"
 #include "game/services/TrackAnalytics.h"
 #include "platform/fake/FakeServices.h"
-#include "game/core/GameManager.h"
 #include "support/FlowScene.h"
 #include "support/GameWorld.h"
 
@@ -47,12 +47,12 @@ TEST(Analytics, ProgressionEventsGoOncePerNumberAndKindAndEachIsFlushed) {
     Analytics a;
     ASSERT_EQ(TrackAnalytics::Instance, a.t);
     // Each kind twice on 5, then the other kinds on the same number: one event per kind.
-    for (Kind k : {Kind::Level, Kind::Level, Kind::Tutorial, Kind::Tutorial, Kind::Funnel1,
-                   Kind::Funnel1})
+    for (Kind k :
+         {Kind::Level, Kind::Level, Kind::Tutorial, Kind::Tutorial, Kind::Funnel1, Kind::Funnel1})
         Send(*a.t, k, 5);
     Send(*a.t, Kind::Level, 6);
     EXPECT_EQ(a.Names(), (std::vector<std::string>{"Win_Level_No = 5", "Curent_Tutorial = 5",
-                                                    "Funnel", "Win_Level_No = 6"}));
+                                                   "Funnel", "Win_Level_No = 6"}));
     EXPECT_EQ(a.services.analytics->events[1].parameterText, " , Phase_Number =2");
     EXPECT_EQ(a.services.analytics->flushes, 4) << "every event is flushed at once";
     EXPECT_TRUE(a.g.w().log.Contains("sending ads event"));
