@@ -12,15 +12,18 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # shot LEVEL FRAMES OUT [options...]: a fresh player at LEVEL, frame FRAMES written to OUT.
-# With UNLOCK_ALL=1 every recipe is unlocked first, so the counters show all they offer.
+# With UNLOCK_ALL=1 every recipe is unlocked first, so the counters show all they offer. The
+# reminders question has been answered (Not now) unless ASK=1.
 shot() {
   local level=$1 frames=$2 out=$3
   shift 3
   rm -rf "$tmp/data" && mkdir -p "$tmp/data"
-  if [ "$level" -gt 1 ] || [ "${UNLOCK_ALL:-0}" = 1 ]; then
+  if [ "${ASK:-0}" != 1 ]; then
     "$bin" --headless --frames 1 --scene scenes/Main.json --data-dir "$tmp/data" >/dev/null
     sqlite3 "$tmp/data/prefs.sqlite" \
-      "INSERT OR REPLACE INTO prefs (key, type, value) VALUES ('HighestLevel', 0, $level)"
+      "INSERT OR REPLACE INTO prefs (key, type, value) VALUES ('HighestLevel', 0, $level); \
+       INSERT OR REPLACE INTO prefs (key, type, value) \
+         VALUES ('HasSetConsentForNotifications', 0, 1)"
   fi
   if [ "${UNLOCK_ALL:-0}" = 1 ]; then
     for d in Don:7 Wap:5 Cof:6 Bak:5 Chl:5 Piz:5; do
@@ -39,6 +42,7 @@ shot 1 90 docs/main-menu.png
 shot 16 150 docs/car-arriving.png --autoplay --seed 2
 shot 16 296 docs/order-screen.png --autoplay
 shot 1 520 docs/quit-popup.png --autoplay
+ASK=1 shot 1 60 docs/reminders-question.png
 
 # The bot takes the order and looks at the first dish line's counter: the first portion's
 # preview is up about 7 seconds in.

@@ -61,9 +61,28 @@ status=$?
 printf '%s' "$out" | grep -qF -- "--frames 60 ran out before the bot finished: 0 of 2" ||
   fail "the frame limit was not reported: $out"
 
+# --post-due-reminders posts and exits: without a save there is nothing to post; a reminder
+# that fell due while no notification server listens stays due.
+out=$(env -u DISPLAY "$bin" --post-due-reminders --data-dir "$tmp/none" 2>&1)
+[ $? -eq 0 ] || fail "--post-due-reminders without a save: $out"
+printf '%s' "$out" | grep -qF "no reminders to post" || fail "no save, yet: $out"
+[ ! -e "$tmp/none" ] || fail "--post-due-reminders made a save"
+env -u DISPLAY "$bin" --headless --frames 3 --data-dir "$tmp/remind" >/dev/null 2>&1
+sqlite3 "$tmp/remind/prefs.sqlite" "CREATE TABLE IF NOT EXISTS reminders (id INTEGER PRIMARY KEY, \
+  channel TEXT NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL, small_icon TEXT NOT NULL, \
+  large_icon TEXT NOT NULL, fire_time INTEGER NOT NULL, delivered INTEGER NOT NULL DEFAULT 0); \
+  INSERT INTO reminders VALUES (1, 'channel_id_getback', 'Donut Dream Drive!', 'x', '', \
+  'icon_0', 1, 0)"
+out=$(env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$tmp/norun" \
+  "$bin" --post-due-reminders --data-dir "$tmp/remind" 2>&1)
+[ $? -eq 0 ] || fail "--post-due-reminders: $out"
+printf '%s' "$out" | grep -qF "posted 0 reminder(s)" || fail "no server, yet: $out"
+[ "$(sqlite3 "$tmp/remind/prefs.sqlite" "SELECT delivered FROM reminders WHERE id = 1")" = 0 ] ||
+  fail "a reminder nobody took was marked posted"
+
 help=$("$bin" --help)
 [ $? -eq 0 ] || fail "--help did not exit with 0"
-for opt in --verbose F11 Escape carhop.log; do
+for opt in --verbose --debug --post-due-reminders F11 Escape carhop.log; do
   printf '%s' "$help" | grep -qF -- "$opt" || fail "--help does not mention $opt"
 done
 
