@@ -434,7 +434,7 @@ def station_nodes():
     return out
 
 
-# Decorative spinners, such as the gold coin turning above the rooftop donut sign.
+# Decorative spinners, such as the gold coin turning on the roof beside the donut sign.
 def spinner(name, position, scale):
     return node(name, {"type": "Rotate"}, position=position, rotation=[90, 0, 0], scale=scale,
                 mesh={"shape": "cylinder", "color": GOLD})
@@ -442,7 +442,7 @@ def spinner(name, position, scale):
 
 world = node("World", children=[
     node("Restaurant", template="templates/Restaurant.json"),
-    spinner("RoofSpinner", [-0.9, 7.0, 0], [0.9, 0.12, 0.9]),
+    spinner("RoofSpinner", [-3.4, 4.6, 3.0], [1.1, 0.12, 1.1]),
     node("CustomerCar", template="templates/CustomerCar.json",
          components=[
              {"type": "CustomerCarHandler", "customerBodys": ["Customer0", "Customer1"],
