@@ -9,11 +9,13 @@
 #include "game/kitchen/DishMachineConfig.h"
 #include "game/orders/OrderHandler.h"
 #include "game/serving/CashHandler.h"
+#include "platform/fake/FakeServices.h"
 #include "support/GameWorld.h"
 
 TEST(ServingBot, PaysEveryLevelByCardOrInCashAndTheWinMovesToTheNextLevel) {
     int cards = 0, cashes = 0, takenBack = 0;
     for (int level = 1; level <= 14; ++level) {
+        FakeServices services;
         GameWorld g;
         g.prefs().SetInt(SharedPref::HighestLevel, level);
         Random::SetShared(std::make_unique<SeededRandom>(static_cast<std::uint64_t>(level)));
@@ -47,6 +49,7 @@ TEST(ServingBot, PaysEveryLevelByCardOrInCashAndTheWinMovesToTheNextLevel) {
             "Reaching here means the order menu is completed", "called", "Ok preseed",
             "Called this corrutine", "Paisa is clicked", "not free", "Here take it back you ...!!!",
             "In the loop to go to the fly position", "PAssing the point to enable gamewin popup",
+            "sending ads event",
             // the kitchen's own
             "unlockdish varints count:- ",
             "Add the prepared dish to the cooking dishe variants list.",
