@@ -110,6 +110,7 @@ def button(name, transform, color, label=None, label_size=64, icon=None, icon_co
 
 
 GM = "/GameManager"
+PRIVACY_LINK = "https://www.example.com/carhop/privacy"  # the privacy-policy page
 
 # --- main menu ----------------------------------------------------------------------------
 # Text rectangles are kept close to their glyphs, so the layout test's overlaps are real ones.
@@ -332,6 +333,9 @@ setting_popup = popup("SettingPopup", (880, 820), [
          text("Settings", 72, BROWN, bold=True)),
     setting_row("Sound", "Sound", -190, "sound"),
     setting_row("Music", "Music", -380, "music"),
+    button("PrivacyBtn", rt((0.5, 0), pivot=(0.5, 0), size=(520, 110), pos=(0, 220)), BROWN_SOFT,
+           label="Privacy policy", label_size=48,
+           calls=[call("/UI/SettingPopup", "OpenPrivacyPolicyLink")], radius=55),
     button("CloseBtn", rt((0.5, 0), pivot=(0.5, 0), size=(420, 140), pos=(0, 50)), ORANGE,
            label="Close", calls=[call(GM, "CloseSettingPopup")], radius=70),
 ])
@@ -343,7 +347,234 @@ setting_popup["components"].append(
      "musicBtn": "Panel/MusicRow/MusicBtn", "closeBtn": "Panel/CloseBtn",
      "soundOffView": "Panel/SoundRow/SoundBtn/OffMark",
      "musicOffView": "Panel/MusicRow/MusicBtn/OffMark",
-     "soundIcoins": ["rounded:#c9beb2", "rounded:#5cc46a"]})
+     "soundIcoins": ["rounded:#c9beb2", "rounded:#5cc46a"], "privacyLink": PRIVACY_LINK})
+
+
+# --- level-complete popup, recipe book and the small popups --------------------------------
+# One popup serves both modes: WinOnly holds what only a won level shows (coins, scores, the
+# coins video), RecipeOnly the recipe book's title. Side buttons are the dishes in DishCode
+# order; each button's first child is its highlight.
+WP = "/UI/WinPopup"
+DISH_ICONS = [("Donut", "donut"), ("Wrap", "wrap"), ("Coffee", "coffee"), ("Bakery", "croissant"),
+              ("Chiller", "icecream"), ("Pizza", "pizza")]
+
+
+def side_button(i, caption, icon):
+    return node(caption + "Btn", rt((0.5, 1), pivot=(0.5, 1), size=(150, 150), pos=(0, -i * 164)),
+                image(CREAM_DARK, radius=36),
+                {"type": "Button", "onClick": [call(WP, "SideBtnClick", i)],
+                 "pressedColor": [0.82, 0.82, 0.82, 1]},
+                children=[
+        node("Highlight", stretch(), image(ORANGE, radius=36, raycast=False), active=False),
+        node("Icon", rt(size=(96, 96), pos=(0, 14)), image(WHITE, icon=icon, raycast=False)),
+        node("Caption", rt((0.5, 0), pivot=(0.5, 0), size=(150, 40), pos=(0, 2)),
+             text(caption, 30, BROWN, bold=True)),
+    ])
+
+
+dish_bar = node("DishBarTemplate", rt(size=(760, 200)), image(WHITE, radius=30),
+                {"type": "UnlockDishBarConfig", "myImg": "Picture", "myName": "Name",
+                 "unlockLvlTxt": "LevelBadge/Level", "adCountTxt": "VideoBtn/Count",
+                 "priceTxt": "BuyBtn/Price", "myBtn": "BuyBtn", "videoBtn": "VideoBtn",
+                 "lockImg": "Lock", "unlockedDscp": "Unlocked", "indicationArrow": "Arrow"},
+                active=False, children=[
+    node("PictureBack", rt((0, 0.5), pivot=(0, 0.5), size=(160, 160), pos=(20, 0)),
+         image(CREAM, icon="circle", raycast=False)),
+    node("Picture", rt((0, 0.5), pivot=(0, 0.5), size=(130, 130), pos=(35, 0)),
+         image(WHITE, icon="donut", raycast=False)),
+    node("Lock", rt((0, 0.5), pivot=(0, 0.5), size=(80, 80), pos=(100, -45)),
+         image(BROWN_SOFT, icon="lock", raycast=False)),
+    node("Name", rt((0, 1), pivot=(0, 1), size=(330, 70), pos=(200, -24)),
+         text("", 40, BROWN, "MiddleLeft", bold=True)),
+    node("LevelBadge", rt((0, 0), pivot=(0, 0), size=(250, 64), pos=(200, 30)),
+         image(CREAM, radius=32, raycast=False), children=[
+        node("Caption", rt((0, 0.5), pivot=(0, 0.5), size=(130, 60), pos=(18, 0)),
+             text("Level", 32, BROWN_SOFT, "MiddleLeft", bold=True)),
+        node("Level", rt((1, 0.5), pivot=(1, 0.5), size=(100, 60), pos=(-18, 0)),
+             text("1", 38, ORANGE_DARK, "MiddleRight", bold=True)),
+    ]),
+    node("Arrow", rt((0, 0.5), pivot=(0, 0.5), size=(80, 80), pos=(100, -45)),
+         image(ORANGE_DARK, icon="arrow_right", raycast=False), active=False),
+    node("BuyBtn", rt((1, 1), pivot=(1, 1), size=(200, 96), pos=(-20, -16)), image(ORANGE, radius=48),
+         {"type": "Button", "pressedColor": [0.82, 0.82, 0.82, 1]}, children=[
+        node("Coin", rt((0, 0.5), pivot=(0, 0.5), size=(60, 60), pos=(14, 0)),
+             image(GOLD, icon="coin", raycast=False)),
+        node("Price", rt((1, 0.5), pivot=(1, 0.5), size=(120, 80), pos=(-14, 0)),
+             text("0", 44, WHITE, "MiddleRight", bold=True)),
+    ]),
+    node("VideoBtn", rt((1, 0), pivot=(1, 0), size=(200, 76), pos=(-20, 14)), image(GREEN, radius=38),
+         {"type": "Button", "pressedColor": [0.82, 0.82, 0.82, 1]}, active=False, children=[
+        node("Icon", rt((0, 0.5), pivot=(0, 0.5), size=(50, 50), pos=(12, 0)),
+             image(WHITE, icon="video", raycast=False)),
+        node("Free", rt((0, 0.5), pivot=(0, 0.5), size=(80, 70), pos=(64, 0)),
+             text("Free", 30, WHITE, "MiddleLeft", bold=True)),
+        node("Count", rt((1, 0.5), pivot=(1, 0.5), size=(64, 70), pos=(-12, 0)),
+             text("0/2", 30, WHITE, "MiddleRight", bold=True)),
+    ]),
+    node("Unlocked", rt((1, 0.5), pivot=(1, 0.5), size=(250, 90), pos=(-16, 0)),
+         image("#dff3dc", radius=45, raycast=False), active=False, children=[
+        node("Check", rt((0, 0.5), pivot=(0, 0.5), size=(56, 56), pos=(14, 0)),
+             image(GREEN_DARK, icon="check", raycast=False)),
+        node("Caption", rt((1, 0.5), pivot=(1, 0.5), size=(176, 70), pos=(-10, 0)),
+             text("Unlocked", 30, GREEN_DARK, "MiddleRight", bold=True)),
+    ]),
+])
+
+
+SCORES = ["Taste", "Speed", "Service"]
+win_only = node("WinOnly", rt((0.5, 1), pivot=(0.5, 1), size=(980, 430), pos=(0, -20)), children=[
+    node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(940, 100), pos=(0, -10)),
+         text("Level complete!", 72, ORANGE_DARK, bold=True)),
+    node("LevelLine", rt((0.5, 1), pivot=(0.5, 1), size=(940, 60), pos=(0, -110)), children=[
+        node("Caption", rt((0.5, 0.5), pivot=(1, 0.5), size=(300, 60), pos=(-10, 0)),
+             text("Level", 44, BROWN_SOFT, "MiddleRight", bold=True)),
+        node("Level", rt((0.5, 0.5), pivot=(0, 0.5), size=(300, 60), pos=(10, 0)),
+             text("1", 48, BROWN, "MiddleLeft", bold=True)),
+    ]),
+    node("Coins", rt((0.5, 1), pivot=(0.5, 1), size=(420, 100), pos=(-230, -180)),
+         image(CREAM_DARK, radius=50, raycast=False), children=[
+        node("Coin", rt((0, 0.5), pivot=(0, 0.5), size=(76, 76), pos=(14, 0)),
+             image(GOLD, icon="coin", raycast=False)),
+        node("Gain", rt((1, 0.5), pivot=(1, 0.5), size=(300, 90), pos=(-24, 0)),
+             text("0", 60, BROWN, "MiddleRight", bold=True)),
+    ]),
+    node("RewardBtn", rt((0.5, 1), pivot=(0.5, 1), size=(420, 100), pos=(230, -180)),
+         image(GREEN, radius=50), {"type": "Button", "onClick": [call(WP, "RewardBtnPressed")],
+                                    "pressedColor": [0.82, 0.82, 0.82, 1]}, children=[
+        node("Icon", rt((0, 0.5), pivot=(0, 0.5), size=(64, 64), pos=(18, 0)),
+             image(WHITE, icon="video", raycast=False)),
+        node("Caption", rt((0, 0.5), pivot=(0, 0.5), size=(110, 90), pos=(88, 0)),
+             text("Get", 42, WHITE, "MiddleLeft", bold=True)),
+        node("Coin", rt((1, 0.5), pivot=(1, 0.5), size=(56, 56), pos=(-18, 0)),
+             image(GOLD, icon="coin", raycast=False)),
+        node("Amount", rt((1, 0.5), pivot=(1, 0.5), size=(170, 90), pos=(-80, 0)),
+             text("0", 52, WHITE, "MiddleRight", bold=True)),
+    ]),
+    # Sits where continue appears (panel bottom, 1160 below this box), which covers it.
+    node("UnlockHint", rt((0.5, 0), pivot=(0.5, 0), size=(500, 140), pos=(0, -1160)), children=[
+        node("Caption", stretch(), text("Unlock the recipe with the arrow to go on", 38,
+                                         BROWN_SOFT, bold=True))]),
+] + [node(c, rt((0.5, 0), pivot=(0.5, 0), size=(280, 110), pos=(-300 + i * 300, 20)), children=[
+        node("Star", rt((0, 0.5), pivot=(0, 0.5), size=(56, 56), pos=(10, 14)),
+             image(GOLD, icon="star", raycast=False)),
+        node("Score", rt((1, 0.5), pivot=(1, 0.5), size=(190, 60), pos=(-10, 14)),
+             text("9/10", 44, BROWN, "MiddleRight", bold=True)),
+        node("Caption", rt((0.5, 0), pivot=(0.5, 0), size=(280, 44), pos=(0, 0)),
+             text(c, 32, BROWN_SOFT, bold=True)),
+    ]) for i, c in enumerate(SCORES)])
+
+recipe_only = node("RecipeOnly", rt((0.5, 1), pivot=(0.5, 1), size=(980, 200), pos=(0, -20)),
+                   active=False, children=[
+    node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(940, 100), pos=(0, -10)),
+         text("Recipe book", 72, ORANGE_DARK, bold=True)),
+    node("Hint", rt((0.5, 1), pivot=(0.5, 1), size=(940, 60), pos=(0, -110)),
+         text("Every recipe a customer can order", 40, BROWN_SOFT, bold=True)),
+    node("Legend", rt((0.5, 1), pivot=(0.5, 1), size=(940, 240), pos=(0, -190)),
+         image(CREAM_DARK, radius=36, raycast=False), children=[
+        node(name, rt((0, 1), pivot=(0, 1), size=(900, 70), pos=(30, -10 - i * 74)), children=[
+            node("Icon", rt((0, 0.5), pivot=(0, 0.5), size=(60, 60)),
+                 image(color, icon=icon, raycast=False)),
+            node("Caption", rt((0, 0.5), pivot=(0, 0.5), size=(800, 64), pos=(80, 0)),
+                 text(caption, 38, BROWN, "MiddleLeft", bold=True)),
+        ]) for i, (name, icon, color, caption) in enumerate([
+            ("Buy", "coin", GOLD, "Buy with coins at any time"),
+            ("Arrow", "arrow_right", ORANGE_DARK, "Arrow: needed for the next level"),
+            ("Free", "video", GREEN_DARK, "Video: free, twice a day"),
+        ])]),
+])
+
+win_panel_children = [
+    win_only, recipe_only,
+    node("SideBar", rt((0, 1), pivot=(0, 1), size=(150, 980), pos=(40, -470)),
+         children=[side_button(i, c, ic) for i, (c, ic) in enumerate(DISH_ICONS)]),
+    node("List", rt((1, 1), pivot=(1, 1), size=(790, 980), pos=(-20, -470)),
+         image("#00000010", radius=30), {"type": "ScrollRect", "content": "Content", "vertical": True},
+         children=[
+        node("Content", rt((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 980)),
+             {"type": "GridLayoutGroup", "constraintCount": 1, "cellSize": [760, 200],
+              "spacing": [0, 16], "padding": [15, 15, 15, 15], "fitHeight": True}),
+    ]),
+    button("ContinueBtn", rt((0.5, 0), pivot=(0.5, 0), size=(520, 140), pos=(0, 30)), GREEN,
+           label="Continue", calls=[call(WP, "ContinueBtnPressed")], radius=70),
+    button("CloseBtn", rt((1, 1), pivot=(0.5, 0.5), size=(120, 120), pos=(-30, -30)), RED,
+           icon="cross", calls=[call(WP, "CloseBtnPressed")], radius=60),
+]
+win_popup = popup("WinPopup", (1020, 1640), win_panel_children,
+                  controller="anim/WinPopup.controller.json")
+# Below the coin bar, which stays in sight above the dimming so unlocking shows what is left.
+win_popup["children"][1]["components"][0]["anchoredPosition"] = [0, -110]
+win_popup["components"].append({
+    "type": "WinPopupHandler",
+    "sideBarBtns": ["Panel/SideBar/" + c + "Btn" for c, _ in DISH_ICONS],
+    "sHT": ["Panel/WinOnly/" + c + "/Score" for c in SCORES],
+    "tripleRewardBtn": "Panel/WinOnly/RewardBtn", "CurLevelText": "Panel/WinOnly/LevelLine/Level",
+    "coinGainTxt": "Panel/WinOnly/Coins/Gain", "tripalRewardTxt": "Panel/WinOnly/RewardBtn/Amount",
+    "dishBarContainer": "Panel/List/Content", "dishBar": "/UI/Templates/DishBarTemplate",
+    "closeBtn": "Panel/CloseBtn", "continueBtn": "Panel/ContinueBtn",
+    "reciepyWindow": "Panel/List", "winOnly": "Panel/WinOnly", "recipeOnly": "Panel/RecipeOnly"})
+
+
+def small_popup(name, title, body, children, height=760):
+    return popup(name, (900, height), [
+        node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(840, 110), pos=(0, -40)),
+             text(title, 64, BROWN, bold=True)),
+        node("Body", rt((0.5, 1), pivot=(0.5, 1), size=(780, 200), pos=(0, -160)),
+             text(body, 42, BROWN_SOFT)),
+    ] + children)
+
+
+NE = "/UI/NotEnoughPopup"
+not_enough_popup = small_popup(
+    "NotEnoughPopup", "Not enough coins",
+    "Watch two videos to unlock this recipe now, or play again to earn the coins.", [
+        button("AdsBtn", rt((0.5, 0), pivot=(0.5, 0), size=(560, 140), pos=(0, 230)), GREEN,
+               label="Unlock 0/2", label_size=56, calls=[call(NE, "AdsBtnClicked")], radius=70),
+        button("ReplayBtn", rt((0.5, 0), pivot=(0.5, 0), size=(560, 140), pos=(0, 60)), ORANGE,
+               label="Play again", label_size=56, calls=[call(NE, "ReplayBtnClicked")], radius=70),
+        button("CloseBtn", rt((1, 1), pivot=(0.5, 0.5), size=(110, 110), pos=(-30, -30)), RED,
+               icon="cross", calls=[call(NE, "CloseBtnClicked")], radius=55),
+    ], height=820)
+not_enough_popup["components"].append({
+    "type": "NotEnoughPopup", "Replaybtn": "Panel/ReplayBtn", "adsbtn": "Panel/AdsBtn",
+    "closebtn": "Panel/CloseBtn"})
+
+WV = "/UI/WatchVideoPopup"
+
+
+def video_panel(name, title, body, btn_name, label):
+    return node(name, stretch(), active=False, children=[
+        node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(840, 110), pos=(0, -40)),
+             text(title, 64, BROWN, bold=True)),
+        node("Icon", rt((0.5, 1), pivot=(0.5, 1), size=(130, 130), pos=(0, -160)),
+             image(ORANGE, icon="video", raycast=False)),
+        node("Body", rt((0.5, 1), pivot=(0.5, 1), size=(780, 150), pos=(0, -300)),
+             text(body, 42, BROWN_SOFT)),
+        button(btn_name, rt((0.5, 0), pivot=(0.5, 0), size=(560, 140), pos=(0, 210)), GREEN,
+               label=label, label_size=56, calls=[call(WV, "WatchBtnPressed")], radius=70),
+    ])
+
+
+watch_video_popup = popup("WatchVideoPopup", (900, 820), [
+    video_panel("DishUnlockPanel", "Free recipe", "Watch two videos and the recipe is yours.",
+                "WatchAdBtn", "0/2"),
+    video_panel("DoubleCashPanel", "Double coins", "Watch a video and earn this level's coins again.",
+                "Get2xBtn", "Watch"),
+    button("NoThanksBtn", rt((0.5, 0), pivot=(0.5, 0), size=(420, 120), pos=(0, 60)), BROWN_SOFT,
+           label="Close", label_size=48, calls=[call(WV, "RejectBtnPressed")], radius=60),
+])
+watch_video_popup["components"].append({
+    "type": "WatchVideoPopup", "dishUnlockPanel": "Panel/DishUnlockPanel",
+    "doubleCashPanel": "Panel/DoubleCashPanel", "watchAdBtn": "Panel/DishUnlockPanel/WatchAdBtn",
+    "get2xBtn": "Panel/DoubleCashPanel/Get2xBtn"})
+
+not_available = small_popup("NotAvailablePopup", "Not yet", "This recipe opens at level", [
+    node("Level", rt((0.5, 1), pivot=(0.5, 1), size=(300, 130), pos=(0, -330)),
+         text("1", 110, ORANGE_DARK, bold=True)),
+    button("OkBtn", rt((0.5, 0), pivot=(0.5, 0), size=(420, 140), pos=(0, 60)), GREEN, label="OK",
+           label_size=64, radius=70),
+], height=700)
+not_available["components"].append(
+    {"type": "NotAvailablePopup", "levelTxt": "Panel/Level", "okBtn": "Panel/OkBtn"})
 
 # The custom rate popup (copied under the main menu's parent after some wins).
 rate_popup = node("RatePopup", stretch(), children=[
@@ -410,8 +641,12 @@ serving = types.SimpleNamespace(**globals())
 ui = node("UI", {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
           stretch(), children=[
     order_screen, order_taken, *serving_scene.ui_nodes(serving), main_menu, coin_bar, back_panel,
-    templates, quit_popup, setting_popup, quit_app_popup, notifications_popup, debug_panel,
+    templates, quit_popup, setting_popup, quit_app_popup, notifications_popup, win_popup,
+    not_enough_popup, watch_video_popup, debug_panel,
 ])
+templates["children"] += [dish_bar, not_available]
+ui["children"].remove(coin_bar)
+ui["children"].insert(ui["children"].index(win_popup) + 1, coin_bar)
 
 # --- world --------------------------------------------------------------------------------
 STATIONS = ["Play", "CustomerView", "Menu", "Donut", "Wrap", "Pizza", "Bakery", "Chiller",
@@ -487,8 +722,12 @@ scene = {
                 "coinBar": "/UI/CoinBar", "customerCar": "/World/CustomerCar",
                 "settingPopup": "/UI/SettingPopup", "backPanel": "/UI/BackPanel",
                 "quitGamePopup": "/UI/QuitPopup", "quitAppPopup": "/UI/QuitAppPopup",
-                "ratePopup": rate_popup}},
+                "ratePopup": rate_popup,
+                "notAvailablePopup": "/UI/Templates/NotAvailablePopup"},
+            "wPh": "/UI/WinPopup", "wVP": "/UI/WatchVideoPopup",
+            "notEnoughPopup": "/UI/NotEnoughPopup"},
             {"type": "RatePrompt"}, {"type": "AppstoreHandler"}),
+        node("GameTimeManager", {"type": "GameTimeManager"}),
     ],
 }
 
@@ -525,6 +764,16 @@ popup_controller = {
              "keys": [{"t": 0, "v": 0.3}, {"t": 0.3, "v": 1.1}, {"t": 0.45, "v": 1}]}]}},
     ],
 }
+
+
+def win_popup_controller():
+    """The popup's own states; both openings end by letting the list scroll and continue show."""
+    states = json.loads(json.dumps(popup_controller["states"]))
+    for st in states:
+        if st["name"] in ("PopupOpen", "WinPopup"):
+            st["clip"]["events"] = [{"t": st["clip"]["length"], "method": "EnableNoThanks"}]
+    return {"defaultState": "NothingState", "states": [
+        {"name": "NothingState", "clip": {"length": 0.1, "tracks": []}}] + states}
 
 
 def lerp(a, b, t):
@@ -605,6 +854,7 @@ if __name__ == "__main__":
                     c["rotation"] = rotation
     write("scenes/Main.json", scene)
     write("anim/Popup.controller.json", popup_controller)
+    write("anim/WinPopup.controller.json", win_popup_controller())
     write("anim/CarArrive.controller.json", car_controller(start, window, end))
     write("timelines/PlayToMenu.timeline.json", timeline())
     for rel, build in kitchen_scene.ANIMATIONS.items():

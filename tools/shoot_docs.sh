@@ -3,8 +3,10 @@
 # pulling up, the order screen half-way through an order, the quit popup and each counter at
 # the start of a portion (the game scene on its own), then the loading screen's privacy popup
 # and the house-ad and rating screens (carhop_docshots, beside the game binary), and the
-# payment station (card terminal, cash drawer, the served customer) as its render test draws it.
-#   ./tools/shoot_docs.sh [path/to/carhop]
+# payment station (card terminal, cash drawer, the served customer) as its render test draws it,
+# and the level-complete popup, the recipe book and the not-enough popup, which the render
+# tests draw over the game scene.
+#   ./tools/shoot_docs.sh [path/to/carhop] [path/to/carhop_render_tests]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/carhop}
@@ -62,3 +64,7 @@ echo "wrote docs/assembly-*.png"
 # The payment opens once the kitchen hands the bill over; its render test opens it directly.
 CARHOP_DOCS_DIR=docs "$(dirname "$bin")/carhop_render_tests" --gtest_filter='PaymentScreens.*' >/dev/null
 echo "wrote docs/pay-card.png docs/pay-cash.png docs/served.png docs/collection.png"
+# The level-complete popup, the recipe book and the not-enough popup (a render test too).
+CARHOP_SHOTS_DIR=docs SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+  "${2:-$(dirname "$bin")/carhop_render_tests}" --gtest_filter='PopupShot.*' >/dev/null
+echo "wrote docs/level-complete.png docs/recipe-book.png docs/not-enough.png"

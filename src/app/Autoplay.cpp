@@ -31,6 +31,7 @@
 #include "game/services/RatePrompt.h"
 #include "game/services/ReviewDialog.h"
 #include "game/serving/CashHandler.h"
+#include "game/progression/WinPopupHandler.h"
 
 namespace {
 constexpr int kSettleFrames = 2;
@@ -272,6 +273,7 @@ void Autoplay::Tick() {
             return;
         }
     }
+    if (WinPopupTick()) return;
     switch (step) {
         case Step::WaitMenu: {
             Node* play = Child(gm->general.mainMenu, "PlayBtn");
@@ -609,6 +611,41 @@ void Autoplay::PayCash() {
     }
     if (cash->CheckEmptySpot() < 0) return;  // every slot taken: wait for one to free up
     if (!Tap(noteOf(worth))) Fail(fmt::format("the drawer's {} cannot be reached", worth));
+}
+
+// The level-complete popup, whenever it opens: unlock what it asks for, then back to the menu.
+// One campaign line per visit: "level 5: bill 62, coins 230, Don#3 coins 50".
+bool Autoplay::WinPopupTick() {
+    GameManager* gm = GameManager::instance;
+    WinPopupHandler* wp = gm ? gm->wPh.Get() : nullptr;
+    if (!inWinPopup) {
+        if (!wp || !wp->node()->activeInHierarchy() || !wp->iswinPopup) return false;
+        inWinPopup = true;
+        unlocks.Begin();
+        Note(fmt::format("  level {} won: the level-complete popup is up", wp->curLevel));
+    }
+    const int level = wp ? wp->curLevel : 0;
+    const int bill = wp ? wp->gainedCoins : 0;
+    switch (unlocks.Tick()) {
+        case UnlockPlayer::Outcome::Busy:
+            return true;
+        case UnlockPlayer::Outcome::Stuck:
+            inWinPopup = false;
+            Fail("stuck on the level-complete popup");
+            return true;
+        case UnlockPlayer::Outcome::Continued:
+            ++levelsWon;
+            break;
+        case UnlockPlayer::Outcome::Replayed:
+            break;
+    }
+    inWinPopup = false;
+    std::string line =
+        fmt::format("level {}: bill {}, coins {}", level, bill, GameManager::GetCoinsCount());
+    for (const std::string& a : unlocks.actions) line += ", " + a;
+    Note(line);
+    Enter(Step::WaitMenuBack);
+    return true;
 }
 
 std::string Autoplay::Summary() const {

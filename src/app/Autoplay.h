@@ -24,6 +24,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/Random.h"
+#include "app/UnlockPlayer.h"
 
 class DishMachineConfig;
 class GameManager;
@@ -133,4 +134,14 @@ private:
     bool done = false;
     bool failed = false;
     std::vector<std::string> log;
+    // A won level's popup belongs to the unlock player until it continues or replays.
+    UnlockPlayer unlocks;
+    bool inWinPopup = false;
+    bool WinPopupTick();
+
+public:
+    // Figures of the popups, for tests: levels won, replays, recipes bought.
+    int levelsWon = 0;
+    int Replays() const { return unlocks.replays; }
+    int Purchases() const { return unlocks.purchases; }
 };

@@ -17,12 +17,15 @@
 #include "game/orders/OrderMachine.h"
 #include "game/presentation/AudioController.h"
 #include "game/presentation/CameraController.h"
+#include "game/progression/NotEnoughPopup.h"
 #include "game/progression/TutorialManager.h"
 #include "game/services/AdsHandler.h"
 #include "game/services/RatePrompt.h"
 #include "game/services/TrackAnalytics.h"
 #include "game/serving/CashHandler.h"
 #include "game/serving/CollectionHandler.h"
+#include "game/progression/WatchVideoPopup.h"
+#include "game/progression/WinPopupHandler.h"
 
 void GameManager::GeneralUI::Describe(Fields<GeneralUI>& f) {
     f.Field("menuBottomBtns", &GeneralUI::menuBottomBtns)
@@ -43,6 +46,9 @@ void GameManager::Describe(Fields<GameManager>& f) {
     f.Field("curLevelTxt", &GameManager::curLevelTxt, Required)
         .Field("nextDishLevelTxt", &GameManager::nextDishLevelTxt, Required)
         .Field("general", &GameManager::general, Required)
+        .Field("wPh", &GameManager::wPh)
+        .Field("wVP", &GameManager::wVP)
+        .Field("notEnoughPopup", &GameManager::notEnoughPopup)
         .Method("PlayBtnPressed", &GameManager::PlayBtnPressed)
         .Method("SettingBtnPressed", &GameManager::SettingBtnPressed)
         .Method("CloseSettingPopup", &GameManager::CloseSettingPopup)
@@ -168,9 +174,11 @@ Routine GameManager::CloseSettingRoutine() {
 
 void GameManager::ReciepyBtnClicked() {
     Click(node());
-    // The recipe book is the level-complete popup in its recipe mode; without one in the
-    // scene the button only clicks.
-    Log::Info("Recipe book requested");
+    // The recipe book is the level-complete popup in its recipe mode.
+    if (WinPopupHandler* w = wPh.Get()) {
+        w->node()->SetActive(true);
+        w->SetPopupFor(false);
+    }
 }
 
 void GameManager::Update() {
@@ -298,12 +306,16 @@ void GameManager::EnableGameWin() {
     levelRunning = false;
     SetBackPanel(false);
     InteractionHandler::AllowInteraction = false;
+    WinPopupHandler* w = wPh.Get();
+    if (w) w->node()->SetActive(true);
     Log::Error("PAssing the point to enable gamewin popup");
     ++levelsWon;
+    if (w) w->SetPopupFor(true);
     if (TrackAnalytics* t = TrackAnalytics::Instance)
         t->VextaAnalyticsProgressionFunnel2("Win_Level_No = ", curLevel);
     ShowCustomePopups();
-    // Until the level-complete popup is in, winning does what its continue button will: the
+    if (w) return;
+    // A scene without the level-complete popup does at once what its continue would: the
     // next level is stored, the level bar refreshed and the main menu comes back.
     SetHighestLevel(curLevel + 1);
     SetLevelBar();

@@ -12,7 +12,10 @@
 #include "game/core/GameContent.h"
 #include "game/core/GameProgress.h"
 
+class NotEnoughPopup;
 class Text;
+class WatchVideoPopup;
+class WinPopupHandler;
 template <class T>
 class Fields;
 
@@ -43,6 +46,9 @@ public:
     Handle<Text> curLevelTxt;
     Handle<Text> nextDishLevelTxt;
     GeneralUI general;
+    Handle<WinPopupHandler> wPh;
+    Handle<WatchVideoPopup> wVP;
+    Handle<NotEnoughPopup> notEnoughPopup;
     int hul = 0, lastDishLevel = 0, nextDishLevel = 0, levelsTillNext = 0, levelsToNext = 0;
     // How many times the start counter asked for the app-open ad (seen by tests and the log).
     int appOpenRequests = 0;

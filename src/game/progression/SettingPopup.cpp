@@ -1,10 +1,12 @@
 #include "game/progression/SettingPopup.h"
 
 #include "engine/content/FieldsImpl.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/core/Picture.h"
 #include "game/presentation/AudioController.h"
+#include "platform/Services.h"
 
 void SettingPopup::Describe(Fields<SettingPopup>& f) {
     f.Field("soundBtn", &SettingPopup::soundBtn, Required)
@@ -13,9 +15,11 @@ void SettingPopup::Describe(Fields<SettingPopup>& f) {
         .Field("soundIcoins", &SettingPopup::soundIcoins, Required)
         .Field("soundOffView", &SettingPopup::soundOffView)
         .Field("musicOffView", &SettingPopup::musicOffView)
+        .Field("privacyLink", &SettingPopup::privacyLink)
         .Method("SetSound", &SettingPopup::SetSound)
         .Method("SetMusic", &SettingPopup::SetMusic)
-        .Method("CloseBtnPressed", &SettingPopup::CloseBtnPressed);
+        .Method("CloseBtnPressed", &SettingPopup::CloseBtnPressed)
+        .Method("OpenPrivacyPolicyLink", &SettingPopup::OpenPrivacyPolicyLink);
 }
 CARHOP_REGISTER_COMPONENT(SettingPopup);
 
@@ -64,4 +68,13 @@ void SettingPopup::SetMusic() {
 
 void SettingPopup::CloseBtnPressed() {
     node()->SetActive(false);
+}
+
+void SettingPopup::OpenPrivacyPolicyLink() {
+    if (privacyLink.empty()) {
+        Log::Error("No privacy-policy address is set");
+        return;
+    }
+    // The opener refuses anything but web and mail addresses and logs why.
+    Services::Url().Open(privacyLink);
 }

@@ -25,6 +25,8 @@ public:
     Handle<Image> musicBtnImg;
     int soundLevel = 100;
     int musicLevel = 100;
+    // The privacy-policy page: authored with the popup, so changing it needs no build.
+    std::string privacyLink;
 
     static void Describe(Fields<SettingPopup>& f);
     void Awake() override;
@@ -33,6 +35,7 @@ public:
     void SetSound();
     void SetMusic();
     void CloseBtnPressed();
+    void OpenPrivacyPolicyLink();
 
 private:
     void ShowLevel(const Handle<Image>& img, const Handle<Node>& offView, int level) const;
