@@ -423,9 +423,9 @@ dish_bar = node("DishBarTemplate", rt(size=(760, 200)), image(WHITE, radius=30),
 
 SCORES = ["Taste", "Speed", "Service"]
 win_only = node("WinOnly", rt((0.5, 1), pivot=(0.5, 1), size=(980, 430), pos=(0, -20)), children=[
-    node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(940, 100), pos=(0, -10)),
-         text("Level complete!", 72, ORANGE_DARK, bold=True)),
-    node("LevelLine", rt((0.5, 1), pivot=(0.5, 1), size=(940, 60), pos=(0, -110)), children=[
+    node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(640, 100), pos=(0, -10)),
+         text("Level complete!", 64, ORANGE_DARK, bold=True)),
+    node("LevelLine", rt((0.5, 1), pivot=(0.5, 1), size=(600, 60), pos=(0, -110)), children=[
         node("Caption", rt((0.5, 0.5), pivot=(1, 0.5), size=(300, 60), pos=(-10, 0)),
              text("Level", 44, BROWN_SOFT, "MiddleRight", bold=True)),
         node("Level", rt((0.5, 0.5), pivot=(0, 0.5), size=(300, 60), pos=(10, 0)),
@@ -465,10 +465,10 @@ win_only = node("WinOnly", rt((0.5, 1), pivot=(0.5, 1), size=(980, 430), pos=(0,
 
 recipe_only = node("RecipeOnly", rt((0.5, 1), pivot=(0.5, 1), size=(980, 200), pos=(0, -20)),
                    active=False, children=[
-    node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(940, 100), pos=(0, -10)),
+    node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(560, 100), pos=(0, -10)),
          text("Recipe book", 72, ORANGE_DARK, bold=True)),
-    node("Hint", rt((0.5, 1), pivot=(0.5, 1), size=(940, 60), pos=(0, -110)),
-         text("Every recipe a customer can order", 40, BROWN_SOFT, bold=True)),
+    node("Hint", rt((0.5, 1), pivot=(0.5, 1), size=(900, 60), pos=(0, -110)),
+         text("Every recipe customers order", 40, BROWN_SOFT, bold=True)),
     node("Legend", rt((0.5, 1), pivot=(0.5, 1), size=(940, 240), pos=(0, -190)),
          image(CREAM_DARK, radius=36, raycast=False), children=[
         node(name, rt((0, 1), pivot=(0, 1), size=(900, 70), pos=(30, -10 - i * 74)), children=[
@@ -503,6 +503,44 @@ win_popup = popup("WinPopup", (1020, 1640), win_panel_children,
                   controller="anim/WinPopup.controller.json")
 # Below the coin bar, which stays in sight above the dimming so unlocking shows what is left.
 win_popup["children"][1]["components"][0]["anchoredPosition"] = [0, -110]
+def child(n, path):
+    for name in path.split("/"):
+        n = next(c for c in n.get("children", []) if c["name"] == name)
+    return n
+
+
+# Landscape: one wide panel under the coin bar; the won level's figures (or the book's title
+# and legend) in a left column with continue beneath them, the dish buttons and the list to
+# the right.
+_wp = child(win_popup, "Panel")
+landscape(_wp, size=(1820, 860), pos=(0, -100))
+landscape(child(_wp, "WinOnly"), (0, 1), pivot=(0, 1), size=(640, 820), pos=(20, -20))
+landscape(child(_wp, "WinOnly/Coins"), (0.5, 1), pivot=(0.5, 1), size=(560, 100), pos=(0, -190))
+landscape(child(_wp, "WinOnly/RewardBtn"), (0.5, 1), pivot=(0.5, 1), size=(560, 100),
+          pos=(0, -310))
+landscape(child(_wp, "WinOnly/UnlockHint"), (0.5, 0), pivot=(0.5, 0), size=(500, 140), pos=(0, 10))
+for i, c in enumerate(SCORES):
+    landscape(child(_wp, "WinOnly/" + c), (0.5, 1), pivot=(0.5, 1), size=(200, 110),
+              pos=(-210 + i * 210, -450))
+landscape(child(_wp, "RecipeOnly"), (0, 1), pivot=(0, 1), size=(640, 700), pos=(20, -20))
+for n in ("Title", "Hint"):
+    landscape(child(_wp, "RecipeOnly/" + n), (0.5, 1), pivot=(0.5, 1),
+              size=(560 if n == "Title" else 620, 100),
+              pos=(0, -10 if n == "Title" else -110))
+landscape(child(_wp, "RecipeOnly/Legend"), (0.5, 1), pivot=(0.5, 1), size=(620, 400), pos=(0, -230))
+for i, n in enumerate(("Buy", "Arrow", "Free")):
+    landscape(child(_wp, "RecipeOnly/Legend/" + n), (0, 1), pivot=(0, 1), size=(590, 120),
+              pos=(20, -10 - i * 130))
+    landscape(child(_wp, "RecipeOnly/Legend/" + n + "/Caption"), (0, 0.5), pivot=(0, 0.5),
+              size=(480, 110), pos=(80, 0))
+landscape(child(_wp, "SideBar"), (0, 1), pivot=(0, 1), size=(130, 820), pos=(690, -20))
+for i, (c, _) in enumerate(DISH_ICONS):
+    landscape(child(_wp, "SideBar/" + c + "Btn"), (0.5, 1), pivot=(0.5, 1), size=(130, 130),
+              pos=(0, -i * 136))
+# Clear of the close button in the panel's corner.
+landscape(child(_wp, "List"), (1, 1), pivot=(1, 1), size=(950, 740), pos=(-20, -100))
+landscape(child(_wp, "ContinueBtn"), (0, 0), pivot=(0.5, 0), size=(520, 140), pos=(340, 30))
+
 win_popup["components"].append({
     "type": "WinPopupHandler",
     "sideBarBtns": ["Panel/SideBar/" + c + "Btn" for c, _ in DISH_ICONS],
@@ -516,7 +554,7 @@ win_popup["components"].append({
 
 def small_popup(name, title, body, children, height=760):
     return popup(name, (900, height), [
-        node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(840, 110), pos=(0, -40)),
+        node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(660, 110), pos=(0, -40)),
              text(title, 64, BROWN, bold=True)),
         node("Body", rt((0.5, 1), pivot=(0.5, 1), size=(780, 200), pos=(0, -160)),
              text(body, 42, BROWN_SOFT)),

@@ -48,6 +48,7 @@ protected:
     }
     void SetUp() override {
         if (!window || !renderer) GTEST_SKIP() << "no GL context: " << reason;
+        g.w().engine.SetScreenSize(kW, kH);
         ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;
         g.w().Step();
         gm = GameManager::instance;

@@ -194,7 +194,9 @@ bool Open(const Handle<Node>& popup) {
 void GameManager::GoBack() {
     // The popups of this scene never stack (settings and quitting the game open from the main
     // menu, the quit popup in a level), so the open one is the top one. One that is already
-    // closing has had its back press.
+    // closing has had its back press. The level-complete popup and the recipe book, with the
+    // small popups they open, take it first.
+    if (WinPopupHandler* w = wPh.Get(); w && w->Back()) return;
     if (Open(general.quitAppPopup)) {
         if (!quitAppClosing) StayAppBtnPressed();
         return;

@@ -38,6 +38,7 @@ void NotEnoughPopup::ShowCount() {
 }
 
 void NotEnoughPopup::OnEnable() {
+    closing = false;
     ShowCount();
     if (Button* b = adsbtn.Get()) b->SetInteractable(true);
 }
@@ -73,7 +74,9 @@ void NotEnoughPopup::CloseBtnClicked() {
 }
 
 Routine NotEnoughPopup::HideThisPopup() {
+    closing = true;
     if (Animator* a = myAnim.Get()) a->Play(SharedPref::PopupClose);
     co_await Wait(0.667f);
+    closing = false;
     node()->SetActive(false);
 }

@@ -36,8 +36,10 @@ public:
     void AdsBtnClicked();
     void CloseBtnClicked();
     void RewardPlayer();
+    bool Closing() const { return closing; }
 
 private:
     void ShowCount();
     Routine HideThisPopup();
+    bool closing = false;
 };

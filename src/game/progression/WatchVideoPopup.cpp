@@ -71,8 +71,10 @@ void WatchVideoPopup::RejectBtnPressed() {
 }
 
 Routine WatchVideoPopup::HideMe() {
+    closing = true;
     if (auto* a = GetComponent<Animator>()) a->Play(SharedPref::PopupClose);
     co_await Wait(0.5f);
+    closing = false;
     if (Node* n = dishUnlockPanel.Get()) n->SetActive(false);
     if (Node* n = doubleCashPanel.Get()) n->SetActive(false);
     node()->SetActive(false);

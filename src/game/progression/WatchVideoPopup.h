@@ -33,7 +33,10 @@ public:
     void SetRewardChanges(int count, int need);
     void WatchBtnPressed();
     void RejectBtnPressed();
+    bool Closing() const { return closing; }
+    void OnEnable() override { closing = false; }
 
 private:
     Routine HideMe();
+    bool closing = false;
 };

@@ -16,6 +16,8 @@
 #include "game/presentation/AudioController.h"
 #include "game/presentation/CameraController.h"
 #include "game/progression/GameTimeManager.h"
+#include "game/progression/NotAvailablePopup.h"
+#include "game/progression/NotEnoughPopup.h"
 #include "game/progression/OrderBill.h"
 #include "game/progression/UnlockDishBarConfig.h"
 #include "game/progression/WatchVideoPopup.h"
@@ -82,6 +84,7 @@ void WinPopupHandler::Awake() {
 
 void WinPopupHandler::OnEnable() {
     canPlayPopupAnim = true;
+    closing = false;
     if (GameTimeManager::instance) GameTimeManager::instance->CalculateDayForReward();
     count = 0;
     canSetScroll = false;
@@ -370,7 +373,35 @@ void WinPopupHandler::CloseBtnPressed() {
     Sfx(Sound::BtnClick, node());
     showCount = 0;
     if (Animator* a = myAnim.Get()) a->Play(SharedPref::PopupClose);
+    closing = true;
     StartRoutine(HidePopup(0.667f));
+}
+
+bool WinPopupHandler::Back() {
+    GameManager* gm = GameManager::instance;
+    if (!gm) return false;
+    if (Node* menu = gm->general.mainMenu.Get(); menu && menu->parent()) {
+        Node* ui = menu->parent();
+        for (std::size_t i = ui->childCount(); i-- > 0;) {
+            Node* c = ui->GetChild(i);
+            if (auto* na =
+                    c->activeInHierarchy() ? c->GetComponent<NotAvailablePopup>() : nullptr) {
+                na->OkBtnPressed();
+                return true;
+            }
+        }
+    }
+    if (NotEnoughPopup* ne = gm->notEnoughPopup.Get(); ne && ne->node()->activeSelf()) {
+        if (!ne->Closing()) ne->CloseBtnClicked();
+        return true;
+    }
+    if (WatchVideoPopup* wv = gm->wVP.Get(); wv && wv->node()->activeSelf()) {
+        if (!wv->Closing()) wv->RejectBtnPressed();
+        return true;
+    }
+    if (!node()->activeSelf()) return false;
+    if (!iswinPopup && !closing) CloseBtnPressed();
+    return true;
 }
 
 Routine WinPopupHandler::HidePopup(float delay) {

@@ -96,6 +96,9 @@ public:
     void ContinueBtnPressed();
     void CloseBtnPressed();
     void ShiftScene();
+    // The back key while this popup or one of its small popups is up: closes the top one
+    // (the level-complete popup itself only goes through continue). True when it was ours.
+    bool Back();
 
     // --- coins video -------------------------------------------------------------------------
     void RewardBtnPressed();
@@ -113,4 +116,5 @@ private:
     Routine SetScrollWindow();
     Routine EnableContinue();
     RoutineRef scrollRoutine;
+    bool closing = false;
 };

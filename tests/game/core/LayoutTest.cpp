@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameManager.h"
 #include "support/GameWorld.h"
@@ -103,3 +104,38 @@ TEST_P(Layout, MainMenuOrderScreenAndQuitPopupHold) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Layout, ::testing::ValuesIn(kSizes),
                          [](const auto& info) { return Name(info.param); });
+
+TEST_P(Layout, LevelCompleteRecipeBookAndNotEnoughHold) {
+    gm->ReciepyBtnClicked();
+    g.w().StepSeconds(1.5f);
+    ExpectApartAndOnScreen({"UI/WinPopup/Panel"});
+    ExpectApartAndOnScreen({"UI/WinPopup/Panel/RecipeOnly/Title",
+                            "UI/WinPopup/Panel/RecipeOnly/Hint",
+                            "UI/WinPopup/Panel/RecipeOnly/Legend", "UI/WinPopup/Panel/SideBar",
+                            "UI/WinPopup/Panel/List", "UI/WinPopup/Panel/CloseBtn", "UI/CoinBar"});
+    gm->GoBack();
+    g.w().StepSeconds(1.0f);
+
+    g.prefs().SetInt("HighestLevel", 2);
+    gm->EnableGameWin();
+    g.w().StepSeconds(1.5f);
+    ExpectApartAndOnScreen(
+        {"UI/WinPopup/Panel/WinOnly/Title", "UI/WinPopup/Panel/WinOnly/LevelLine",
+         "UI/WinPopup/Panel/WinOnly/Coins", "UI/WinPopup/Panel/WinOnly/RewardBtn",
+         "UI/WinPopup/Panel/WinOnly/Taste", "UI/WinPopup/Panel/WinOnly/Speed",
+         "UI/WinPopup/Panel/WinOnly/Service", "UI/WinPopup/Panel/SideBar", "UI/WinPopup/Panel/List",
+         "UI/WinPopup/Panel/WinOnly/UnlockHint", "UI/CoinBar"});
+    // The recipe due at level 3 with coins short: the not-enough popup.
+    GameManager::SetCoinsCount(0);
+    Node* list = g.w().scene->Find("UI/WinPopup/Panel/List/Content");
+    for (std::size_t i = 0; i < list->childCount(); ++i) {
+        Node* buy = list->GetChild(i)->Find("BuyBtn");
+        if (buy && buy->activeInHierarchy() && list->GetChild(i)->Find("Arrow")->activeSelf()) {
+            ASSERT_TRUE(Input::ClickNode(buy));
+        }
+    }
+    g.w().StepSeconds(1.0f);
+    ExpectApartAndOnScreen({"UI/NotEnoughPopup/Panel/Title", "UI/NotEnoughPopup/Panel/Body",
+                            "UI/NotEnoughPopup/Panel/AdsBtn", "UI/NotEnoughPopup/Panel/ReplayBtn",
+                            "UI/NotEnoughPopup/Panel/CloseBtn"});
+}

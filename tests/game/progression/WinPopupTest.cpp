@@ -470,3 +470,28 @@ TEST(SettingPopup, PrivacyLinkGoesToTheAddressOpener) {
     ASSERT_EQ(s.fakes.url->opened.size(), 1u);
     EXPECT_EQ(s.fakes.url->opened[0].rfind("https://", 0), 0u) << s.fakes.url->opened[0];
 }
+
+TEST(WinPopup, TheBackKeyClosesTheTopPopupAndNeverSkipsTheLevelComplete) {
+    ProgressionScene s;
+    s.Dishes(SmallTables());
+    ASSERT_TRUE(s.Load());
+    auto back = [&] {
+        Input::InjectKey(KeyCode::Escape);
+        s.g.w().StepSeconds(1.0f);
+    };
+    s.Recipes();
+    s.g.w().StepSeconds(1.0f);
+    back();
+    EXPECT_FALSE(s.wp->node()->activeSelf()) << "the recipe book closes";
+    EXPECT_FALSE(s.gm->QuitAppPopupOpen()) << "and asks nothing else";
+
+    s.Win(2, 30, 10);
+    s.Bar(1)->BuyBtnClicked();
+    ASSERT_TRUE(s.nep->node()->activeSelf());
+    back();
+    EXPECT_FALSE(s.nep->node()->activeSelf()) << "the not-enough popup closes first";
+    EXPECT_TRUE(s.wp->node()->activeSelf());
+    back();
+    EXPECT_TRUE(s.wp->node()->activeSelf()) << "a won level goes on only through continue";
+    EXPECT_FALSE(s.gm->QuitAppPopupOpen());
+}
