@@ -110,7 +110,6 @@ def button(name, transform, color, label=None, label_size=64, icon=None, icon_co
 
 
 GM = "/GameManager"
-PRIVACY_LINK = "https://www.example.com/carhop/privacy"  # the privacy-policy page
 
 # --- main menu ----------------------------------------------------------------------------
 # Text rectangles are kept close to their glyphs, so the layout test's overlaps are real ones.
@@ -347,7 +346,7 @@ setting_popup["components"].append(
      "musicBtn": "Panel/MusicRow/MusicBtn", "closeBtn": "Panel/CloseBtn",
      "soundOffView": "Panel/SoundRow/SoundBtn/OffMark",
      "musicOffView": "Panel/MusicRow/MusicBtn/OffMark",
-     "soundIcoins": ["rounded:#c9beb2", "rounded:#5cc46a"], "privacyLink": PRIVACY_LINK})
+     "soundIcoins": ["rounded:#c9beb2", "rounded:#5cc46a"]})
 
 
 # --- level-complete popup, recipe book and the small popups --------------------------------

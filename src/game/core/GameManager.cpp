@@ -26,6 +26,8 @@
 #include "game/serving/CollectionHandler.h"
 #include "game/progression/WatchVideoPopup.h"
 #include "game/progression/WinPopupHandler.h"
+#include "game/services/AdsHandler.h"
+#include "game/services/RatePrompt.h"
 
 void GameManager::GeneralUI::Describe(Fields<GeneralUI>& f) {
     f.Field("menuBottomBtns", &GeneralUI::menuBottomBtns)

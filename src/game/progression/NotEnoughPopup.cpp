@@ -9,8 +9,8 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/core/SharedPref.h"
+#include "game/progression/RewardedVideo.h"
 #include "game/progression/WinPopupHandler.h"
-#include "platform/Services.h"
 
 void NotEnoughPopup::Describe(Fields<NotEnoughPopup>& f) {
     f.Field("Replaybtn", &NotEnoughPopup::Replaybtn, Required)
@@ -46,7 +46,7 @@ void NotEnoughPopup::OnEnable() {
 void NotEnoughPopup::AdsBtnClicked() {
     // The video may end after the popup is gone; the handle then reads null and nothing runs.
     Handle<NotEnoughPopup> self(this);
-    Services::Ads().ShowRewarded([self] {
+    ShowRewardedVideo([self] {
         if (NotEnoughPopup* p = self.Get()) p->RewardPlayer();
     });
 }

@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "game/core/Picture.h"
 #include "game/presentation/AudioController.h"
+#include "game/presentation/PluginsIdSetter.h"
 #include "platform/Services.h"
 
 void SettingPopup::Describe(Fields<SettingPopup>& f) {
@@ -15,7 +16,6 @@ void SettingPopup::Describe(Fields<SettingPopup>& f) {
         .Field("soundIcoins", &SettingPopup::soundIcoins, Required)
         .Field("soundOffView", &SettingPopup::soundOffView)
         .Field("musicOffView", &SettingPopup::musicOffView)
-        .Field("privacyLink", &SettingPopup::privacyLink)
         .Method("SetSound", &SettingPopup::SetSound)
         .Method("SetMusic", &SettingPopup::SetMusic)
         .Method("CloseBtnPressed", &SettingPopup::CloseBtnPressed)
@@ -71,10 +71,12 @@ void SettingPopup::CloseBtnPressed() {
 }
 
 void SettingPopup::OpenPrivacyPolicyLink() {
-    if (privacyLink.empty()) {
+    // The address is a setting of the loading scene, kept for the whole run.
+    const PluginsIdSetter* ids = PluginsIdSetter::Instance;
+    if (!ids || ids->privacyLink.empty()) {
         Log::Error("No privacy-policy address is set");
         return;
     }
     // The opener refuses anything but web and mail addresses and logs why.
-    Services::Url().Open(privacyLink);
+    Services::Url().Open(ids->privacyLink);
 }

@@ -25,8 +25,6 @@ public:
     Handle<Image> musicBtnImg;
     int soundLevel = 100;
     int musicLevel = 100;
-    // The privacy-policy page: authored with the popup, so changing it needs no build.
-    std::string privacyLink;
 
     static void Describe(Fields<SettingPopup>& f);
     void Awake() override;

@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/SharedPref.h"
-#include "platform/Services.h"
+#include "game/progression/RewardedVideo.h"
 
 void WatchVideoPopup::Describe(Fields<WatchVideoPopup>& f) {
     f.Field("dishUnlockPanel", &WatchVideoPopup::dishUnlockPanel, Required)
@@ -50,7 +50,7 @@ void WatchVideoPopup::OpenDoubleCashPanel(std::function<void()> r_calback) {
 void WatchVideoPopup::WatchBtnPressed() {
     // A copy: the reward may run after the next Open...Panel replaced onReward, and must
     // still pay what this video was shown for.
-    Services::Ads().ShowRewarded(onReward);
+    ShowRewardedVideo(onReward);
 }
 
 void WatchVideoPopup::SetRewardChanges(int count, int need) {

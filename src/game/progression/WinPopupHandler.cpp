@@ -22,6 +22,7 @@
 #include "game/progression/UnlockDishBarConfig.h"
 #include "game/progression/WatchVideoPopup.h"
 #include "game/serving/CollectionHandler.h"
+#include "game/services/AdsHandler.h"
 #include "platform/Random.h"
 
 void WinPopupHandler::Describe(Fields<WinPopupHandler>& f) {
@@ -91,6 +92,12 @@ void WinPopupHandler::OnEnable() {
     if (allBars.empty())
         for (int i = 0; i < kInitialBars; ++i) NewBar();
     SetSHT();
+}
+
+void WinPopupHandler::OnDisable() {
+    // Leaving the recipe book is one of the moments an interstitial may follow; a won level's
+    // popup has had its ad moment when it opened.
+    if (!iswinPopup && AdsHandler::Instance) AdsHandler::Instance->ShowPopupsAds();
 }
 
 Node* WinPopupHandler::NewBar() {

@@ -78,6 +78,7 @@ public:
     static void Describe(Fields<WinPopupHandler>& f);
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
 
     // --- opening -----------------------------------------------------------------------------
     void SetPopupFor(bool win);

@@ -5,6 +5,7 @@
 #include "ProgressionScene.h"
 #include "engine/input/Input.h"
 #include "engine/ui/ScrollRect.h"
+#include "game/presentation/PluginsIdSetter.h"
 
 namespace {
 // Unlock levels: Don 1 3 6, Wap 8, Cof 2 12, Bak 4, Chl 10, Piz 15 (and 150, far away).
@@ -458,7 +459,7 @@ TEST(WinPopup, SavedProgressAgreesWithThePopupAfterEveryUnlock) {
     }
 }
 
-TEST(SettingPopup, PrivacyLinkGoesToTheAddressOpener) {
+TEST(SettingPopup, PrivacyLinkGoesToTheAddressOpenerAndOnlyAWebOne) {
     ProgressionScene s;
     ASSERT_TRUE(s.Load());
     Node* btn = s.g.w().scene->Find("UI/SettingPopup/Panel/PrivacyBtn");
@@ -467,8 +468,18 @@ TEST(SettingPopup, PrivacyLinkGoesToTheAddressOpener) {
     s.g.w().StepSeconds(0.5f);
     ASSERT_TRUE(Input::ClickNode(btn));
     s.g.w().Step();
-    ASSERT_EQ(s.fakes.url->opened.size(), 1u);
-    EXPECT_EQ(s.fakes.url->opened[0].rfind("https://", 0), 0u) << s.fakes.url->opened[0];
+    EXPECT_TRUE(s.fakes.url->opened.empty()) << "no address without the loading scene's settings";
+    EXPECT_TRUE(s.g.w().log.Contains("No privacy-policy address is set"));
+
+    // The loading scene's settings, as they come along into the game scene.
+    auto* ids = s.g.w().scene->Find("UI")->AddChild("Ids")->AddComponent<PluginsIdSetter>();
+    for (const char* link : {"https://carhop.example.org/privacy", "javascript:alert(1)"}) {
+        ids->privacyLink = link;
+        ASSERT_TRUE(Input::ClickNode(btn));
+        s.g.w().Step();
+    }
+    ASSERT_EQ(s.fakes.url->opened.size(), 1u) << "the opener refuses anything but the web";
+    EXPECT_EQ(s.fakes.url->opened[0], "https://carhop.example.org/privacy");
 }
 
 TEST(WinPopup, TheBackKeyClosesTheTopPopupAndNeverSkipsTheLevelComplete) {
