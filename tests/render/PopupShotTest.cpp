@@ -81,7 +81,7 @@ protected:
     void Win(int level, int bill, int coins) {
         g.prefs().SetInt(SharedPref::HighestLevel, level);
         GameManager::SetCoinsCount(coins);
-        OrderBill::price = bill;
+        DishMachinesHandler::price = bill;
         gm->EnableGameWin();
         g.w().StepSeconds(2.0f);
     }

@@ -1,9 +1,10 @@
-// OrderBill: the bill of the order just served, as the level-complete popup shows it. The
-// kitchen's handler keeps the running bill; until it is part of the game the bill is kept
-// here, and this is the one place the popup reads it from.
+// OrderBill: the bill of the order just served, as the level-complete popup shows it: the
+// kitchen's running bill (DishMachinesHandler::price), which the next order starts again from
+// nothing. The one place the popup reads it from.
 #pragma once
 
+#include "game/kitchen/DishMachinesHandler.h"
+
 struct OrderBill {
-    static inline int price = 0;
-    static int Current() { return price; }
+    static int Current() { return DishMachinesHandler::price; }
 };

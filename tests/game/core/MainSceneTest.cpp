@@ -150,16 +150,16 @@ TEST(MainScene, RandomTapsAndPointerStormsNeverBreakTheGame) {
     EXPECT_TRUE(sawOrderCard);
     ASSERT_NE(GameManager::instance, nullptr);
     ASSERT_NE(CameraController::instance, nullptr);
-    const char* expected[] = {
-        "Plus Btn Pressed", "Minus Btn Pressed", "Required items are mached",
-        "Reaching here means the order menu is completed", "pointer events",
-        // The recipe book's and the unlock bars' own diagnostics.
-        "Now Calculating with false", "Opening the panel to which ever",
-        "And the dish video unlock value", "Puchasing history", "is already purchased",
-        "Since its already purchased", "My price is", "Can unlock the price is right",
-        "Setting the date for recieve", "Add store popup opening here", "Here when the day",
-        "Opening web addresses not available", "No privacy-policy address is set",
-        "unlockdish varints count:- "};
+    const char* expected[] = {"Plus Btn Pressed", "Minus Btn Pressed", "Required items are mached",
+                              "Reaching here means the order menu is completed", "pointer events",
+                              // The recipe book's and the unlock bars' own diagnostics.
+                              "Now Calculating with false", "Opening the panel to which ever",
+                              "And the dish video unlock value", "Puchasing history",
+                              "is already purchased", "Since its already purchased", "My price is",
+                              "Can unlock the price is right", "Setting the date for recieve",
+                              "Add store popup opening here", "Here when the day",
+                              "Opening web addresses not available",
+                              "No privacy-policy address is set", "unlockdish varints count:- "};
     for (const LogLine& l : g.w().log.Lines()) {
         if (l.level == LogLevel::Info) continue;
         bool known = false;

@@ -75,7 +75,7 @@ struct ProgressionScene {
         auto c = std::make_unique<FakeClock>(kDayD);
         clock = c.get();
         previousClock = Clock::SetShared(std::move(c));
-        OrderBill::price = 0;
+        DishMachinesHandler::price = 0;
     }
     ~ProgressionScene() { Clock::SetShared(std::move(previousClock)); }
 
@@ -96,7 +96,7 @@ struct ProgressionScene {
     void Win(int level, int bill, int coinsAfterPayment) {
         g.prefs().SetInt(SharedPref::HighestLevel, level);
         GameManager::SetCoinsCount(coinsAfterPayment);
-        OrderBill::price = bill;
+        DishMachinesHandler::price = bill;
         gm->EnableGameWin();
     }
     void Recipes() { gm->ReciepyBtnClicked(); }
