@@ -27,7 +27,9 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import balance  # noqa: E402  (the same bill and order reading as the balancing sheet)
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-LINE = re.compile(r"level (\d+): bill (\d+), coins (\d+)(?:, (.*))?$")
+# "level 5: bill 62, coins 230, Don#3 coins 50", with any other figures of the level between
+# the level and the bill or the bill and the coins ("1 dish line(s), bill 62, card, coins 230").
+LINE = re.compile(r"level (\d+):(?:[^,]*,)*? ?bill (\d+),(?:[^,]*,)*? ?coins (\d+)(?:, (.*))?$")
 BOUGHT = re.compile(r"([A-Za-z]{3})#(\d+) coins (\d+)")
 MAX_REPLAYS_IN_A_ROW = 2
 
