@@ -24,6 +24,7 @@
 #include "game/presentation/CameraController.h"
 #include "game/presentation/PrivacyPolicyScript.h"
 #include "game/presentation/StationPanel.h"
+#include "game/progression/WinPopupHandler.h"
 #include "game/services/AdsHandler.h"
 #include "game/services/ConsentFormView.h"
 #include "game/services/HouseAdsView.h"
@@ -31,7 +32,6 @@
 #include "game/services/RatePrompt.h"
 #include "game/services/ReviewDialog.h"
 #include "game/serving/CashHandler.h"
-#include "game/progression/WinPopupHandler.h"
 
 namespace {
 constexpr int kSettleFrames = 2;
@@ -411,10 +411,11 @@ void Autoplay::Tick() {
             if (cc && cc->curCamPos != CamPos::Play) return;
             ++levelsWon;
             billsPaid += roundBill;
-            levelLines.push_back(
-                fmt::format("level {}: {} dish line(s), {} portion(s), bill {}, {}, coins {}",
-                            gm->curLevel, roundLines, roundPortions, roundBill,
-                            roundByCard ? "card" : "cash", GameManager::GetCoinsCount()));
+            levelLines.push_back(fmt::format(
+                "level {}: {} dish line(s), {} portion(s), bill {}, {}, coins {}{}", gm->curLevel,
+                roundLines, roundPortions, roundBill, roundByCard ? "card" : "cash",
+                GameManager::GetCoinsCount(), popupActions));
+            popupActions.clear();
             Note(fmt::format("  level {} won after {:.1f} s of payment; coins {}", gm->curLevel,
                              (frame - stepStartFrame) / 60.0, GameManager::GetCoinsCount()));
             if (++round >= roundsWanted) {
@@ -634,16 +635,21 @@ bool Autoplay::WinPopupTick() {
             Fail("stuck on the level-complete popup");
             return true;
         case UnlockPlayer::Outcome::Continued:
-            ++levelsWon;
-            break;
         case UnlockPlayer::Outcome::Replayed:
             break;
     }
     inWinPopup = false;
-    std::string line =
-        fmt::format("level {}: bill {}, coins {}", level, bill, GameManager::GetCoinsCount());
-    for (const std::string& a : unlocks.actions) line += ", " + a;
-    Note(line);
+    popupActions.clear();
+    for (const std::string& a : unlocks.actions) popupActions += ", " + a;
+    Note(fmt::format("  level {} popup done: coins {}{}", level, GameManager::GetCoinsCount(),
+                     popupActions.empty() ? std::string(", nothing unlocked") : popupActions));
+    // After a payment the win step writes the level's line once the menu is back; a popup
+    // met anywhere else gets its own line here.
+    if (step == Step::WaitWin) return true;
+    ++levelsWon;
+    levelLines.push_back(fmt::format("level {}: bill {}, coins {}{}", level, bill,
+                                     GameManager::GetCoinsCount(), popupActions));
+    popupActions.clear();
     Enter(Step::WaitMenuBack);
     return true;
 }

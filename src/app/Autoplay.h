@@ -23,8 +23,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Random.h"
 #include "app/UnlockPlayer.h"
+#include "platform/Random.h"
 
 class DishMachineConfig;
 class GameManager;
@@ -137,11 +137,12 @@ private:
     // A won level's popup belongs to the unlock player until it continues or replays.
     UnlockPlayer unlocks;
     bool inWinPopup = false;
+    std::string popupActions;  // what the last popup visit did, for the level's line
     bool WinPopupTick();
 
 public:
     // Figures of the popups, for tests: levels won, replays, recipes bought.
-    int levelsWon = 0;
     int Replays() const { return unlocks.replays; }
     int Purchases() const { return unlocks.purchases; }
+    int CoinsSpent() const { return unlocks.coinsSpent; }
 };

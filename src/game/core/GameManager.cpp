@@ -28,6 +28,8 @@
 #include "game/progression/WinPopupHandler.h"
 #include "game/services/AdsHandler.h"
 #include "game/services/RatePrompt.h"
+#include "game/serving/CashHandler.h"
+#include "game/serving/CollectionHandler.h"
 
 void GameManager::GeneralUI::Describe(Fields<GeneralUI>& f) {
     f.Field("menuBottomBtns", &GeneralUI::menuBottomBtns)

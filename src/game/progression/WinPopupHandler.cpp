@@ -21,8 +21,8 @@
 #include "game/progression/OrderBill.h"
 #include "game/progression/UnlockDishBarConfig.h"
 #include "game/progression/WatchVideoPopup.h"
-#include "game/serving/CollectionHandler.h"
 #include "game/services/AdsHandler.h"
+#include "game/serving/CollectionHandler.h"
 #include "platform/Random.h"
 
 void WinPopupHandler::Describe(Fields<WinPopupHandler>& f) {

@@ -84,9 +84,8 @@ TEST(UnlockPlayer, TheBotTakesOverTheWinPopupAndWritesTheCampaignLine) {
     EXPECT_FALSE(bot.Failed()) << bot.Summary();
     EXPECT_EQ(bot.levelsWon, 1);
     EXPECT_EQ(bot.Purchases(), 2) << bot.Summary();  // Don 3, and the cheapest ahead
-    EXPECT_NE(
-        bot.Summary().find("level 2: bill 40, coins 115, Don#2 coins 40, Wap#6 coins 45 (ahead)"),
-        std::string::npos)
-        << bot.Summary();
+    ASSERT_EQ(bot.levelLines.size(), 1u);
+    EXPECT_EQ(bot.levelLines[0],
+              "level 2: bill 40, coins 115, Don#2 coins 40, Wap#6 coins 45 (ahead)");
     EXPECT_EQ(s.Highest(), 3);
 }

@@ -11,6 +11,7 @@
 #include "game/core/GameManager.h"
 #include "game/kitchen/InteractionHandler.h"
 #include "game/presentation/CameraController.h"
+#include "game/progression/WinPopupHandler.h"
 #include "game/serving/CashHandler.h"
 #include "game/serving/CollectionHandler.h"
 #include "support/GameWorld.h"
@@ -130,7 +131,8 @@ TEST_F(Payment, OkTwiceStartsOneSuccessAndTheCoinsGrowOnceBeforeTheWin) {
     g.w().StepSeconds(0.4f);
     EXPECT_EQ(GameManager::instance->levelsWon, 1);
     EXPECT_EQ(GameManager::GetCoinsCount(), before + 120);
-    EXPECT_EQ(GameManager::GetHighestLevel(), 5);
+    EXPECT_EQ(GameManager::GetHighestLevel(), 1) << "the level-complete popup stores the next";
+    EXPECT_TRUE(GameManager::instance->wPh->node()->activeSelf());
     EXPECT_EQ(cash->count, 0) << "reset after the win";
     EXPECT_FALSE(cash->cCardObj->activeSelf());
     EXPECT_FALSE(cash->winPartical->activeSelf());

@@ -34,8 +34,11 @@ TEST(ServingBot, PaysEveryLevelByCardOrInCashAndTheWinMovesToTheNextLevel) {
         ASSERT_TRUE(finished) << "level " << level << "\n" << bot.Summary();
         ASSERT_FALSE(bot.Failed()) << bot.Summary();
         EXPECT_EQ(bot.levelsWon, 1);
-        EXPECT_EQ(GameManager::GetCoinsCount(), GameManager::initialCoinsCount + bill);
-        EXPECT_EQ(GameManager::GetHighestLevel(), level + 1);
+        // The level-complete popup: the bot unlocks with coins what the next level needs (and
+        // one recipe ahead when it can), or replays when the coins fall short.
+        EXPECT_EQ(GameManager::GetCoinsCount(),
+                  GameManager::initialCoinsCount + bill - bot.CoinsSpent());
+        EXPECT_EQ(GameManager::GetHighestLevel(), bot.Replays() ? level : level + 1);
         ASSERT_EQ(bot.levelLines.size(), 1u);
         EXPECT_NE(bot.levelLines[0].find("level " + std::to_string(level) + ": "),
                   std::string::npos);
@@ -54,7 +57,12 @@ TEST(ServingBot, PaysEveryLevelByCardOrInCashAndTheWinMovesToTheNextLevel) {
             "unlockdish varints count:- ",
             "Add the prepared dish to the cooking dishe variants list.",
             "Add the amount into the existing cooked dish variant.",
-            "we have completed those dishes alreaady", "We are finished with the dishes menu"};
+            "we have completed those dishes alreaady", "We are finished with the dishes menu",
+            // the level-complete popup's and its unlock bars'
+            "Now Calculating with false", "Opening the panel to which ever",
+            "And the dish video unlock value", "The selected dish Puchasing history", "Dish ",
+            "Since its already purchased", "My price is", "Can unlock the price is right",
+            "Add store popup opening here", "Here when the day"};
         for (const LogLine& line : g.w().log.Lines()) {
             if (line.level == LogLevel::Info) continue;
             bool known = false;
