@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/FieldsImpl.h"
+#include "engine/content/Limits.h"
 
 using nlohmann::json;
 
@@ -27,8 +28,16 @@ const json* Find(const json& j, const char* key) {
 }
 
 float ReadFloat(const json& j, LoadContext& ctx) {
-    if (!j.is_number()) ctx.Fail("a number", j);
-    return j.get<float>();
+    return fieldio::ReadFiniteFloat(j, ctx);
+}
+
+float ReadSeconds(const json& j, LoadContext& ctx, const char* what) {
+    const float v = ReadFloat(j, ctx);
+    if (v < 0.0f) ctx.FailMessage(std::string(what) + " cannot be negative");
+    if (v > ContentLimits::kMaxSeconds)
+        ctx.FailMessage(std::string(what) + " cannot be longer than " +
+                        std::to_string(static_cast<int>(ContentLimits::kMaxSeconds)) + " s");
+    return v;
 }
 
 bool ReadBool(const json& j, LoadContext& ctx) {
@@ -83,8 +92,7 @@ float NeedTime(const json& obj, LoadContext& ctx, const char* what, const float*
     const json* t = Find(obj, "t");
     if (!t) ctx.FailMessage(std::string("missing field 't' of ") + what);
     LoadContext::Scope s(ctx, "t");
-    const float time = ReadFloat(*t, ctx);
-    if (time < 0.0f) ctx.FailMessage("times cannot be negative");
+    const float time = ReadSeconds(*t, ctx, "a time");
     if (previous && time < *previous)
         ctx.FailMessage("keys must be in time order (this one is before the previous)");
     return time;
@@ -95,7 +103,8 @@ int ReadValue(const json& v, ValueKind kind, LoadContext& ctx, float* out) {
         if (!v.is_array() || v.size() < lo || v.size() > hi) ctx.Fail(expected, v);
         for (std::size_t i = 0; i < v.size(); ++i) {
             if (!v[i].is_number()) ctx.Fail(expected, v);
-            out[i] = v[i].get<float>();
+            LoadContext::Scope s(ctx, std::to_string(i));
+            out[i] = ReadFloat(v[i], ctx);
         }
         return static_cast<int>(v.size());
     };
@@ -104,7 +113,7 @@ int ReadValue(const json& v, ValueKind kind, LoadContext& ctx, float* out) {
             return numbers(3, 3, "an array of 3 numbers");
         case ValueKind::Scale:
             if (v.is_number()) {
-                out[0] = out[1] = out[2] = v.get<float>();
+                out[0] = out[1] = out[2] = ReadFloat(v, ctx);
                 return 3;
             }
             return numbers(3, 3, "a number or an array of 3 numbers");
@@ -126,15 +135,14 @@ int ReadValue(const json& v, ValueKind kind, LoadContext& ctx, float* out) {
                 return 1;
             }
             if (!v.is_number()) ctx.Fail("true, false or a number", v);
-            out[0] = v.get<float>();
+            out[0] = ReadFloat(v, ctx);
             return 1;
         case ValueKind::Number:
-            if (!v.is_number()) ctx.Fail("a number", v);
-            out[0] = v.get<float>();
+            out[0] = ReadFloat(v, ctx);
             return 1;
         case ValueKind::Any:
             if (v.is_number()) {
-                out[0] = v.get<float>();
+                out[0] = ReadFloat(v, ctx);
                 return 1;
             }
             if (v.is_string()) return ReadValue(v, ValueKind::Color, ctx, out);

@@ -29,7 +29,10 @@ void CheckKeys(const nlohmann::json& j, LoadContext& ctx, std::initializer_list<
                const char* what);
 const nlohmann::json* Find(const nlohmann::json& j, const char* key);
 
+// Numbers are finite floats; seconds are also 0 to ContentLimits::kMaxSeconds. `what` names
+// the value in the message ("a duration").
 float ReadFloat(const nlohmann::json& j, LoadContext& ctx);
+float ReadSeconds(const nlohmann::json& j, LoadContext& ctx, const char* what);
 bool ReadBool(const nlohmann::json& j, LoadContext& ctx);
 std::string ReadString(const nlohmann::json& j, LoadContext& ctx);
 Interpolation ReadInterpolation(const nlohmann::json& j, LoadContext& ctx);

@@ -90,8 +90,7 @@ std::shared_ptr<AnimationClip> AnimationClip::Read(const json& doc, LoadContext&
     clip->length = last;
     if (const json* len = Find(doc, "length")) {
         LoadContext::Scope s(ctx, "length");
-        clip->length = ReadFloat(*len, ctx);
-        if (clip->length < 0.0f) ctx.FailMessage("a clip's length cannot be negative");
+        clip->length = ReadSeconds(*len, ctx, "a clip's length");
     }
     OptBool(doc, "loop", clip->loop, ctx);
     return clip;

@@ -18,15 +18,23 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/TrackApply.h"
 #include "engine/content/FieldsImpl.h"
+#include "engine/content/Limits.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 // --- fields ------------------------------------------------------------------------------
 
+namespace {
+std::string LoadControllerFile(const std::string& path) {
+    std::string error;
+    return AnimatorController::Load(path, &error) ? std::string() : error;
+}
+}  // namespace
+
 void Animator::Describe(Fields<Animator>& f) {
-    f.Field("controller", &Animator::controller)
-        .Field("speed", &Animator::speed)
+    f.Asset("controller", &Animator::controller, &LoadControllerFile)
+        .Bounded("speed", &Animator::speed, 0.0f, ContentLimits::kMaxSpeed)
         .Field("keepStateOnDisable", &Animator::keepStateOnDisable)
         .Method("Play", &Animator::PlayNamed)
         .Method("SetTrigger", &Animator::SetTriggerNamed)

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/anim/AnimJson.h"
+#include "engine/content/Limits.h"
 #include "engine/content/SceneLoader.h"
 
 using nlohmann::json;
@@ -88,9 +89,10 @@ void ReadStates(const json& arr, LoadContext& ctx, AnimatorController& c) {
         state.loop = state.clip && state.clip->loop;
         OptBool(st, "loop", state.loop, ctx);
         OptFloat(st, "speed", state.speed, ctx);
-        if (state.speed < 0.0f) {
+        if (state.speed < 0.0f || state.speed > ContentLimits::kMaxSpeed) {
             LoadContext::Scope ss(ctx, "speed");
-            ctx.FailMessage("a state's speed cannot be negative");
+            ctx.FailMessage("a state's speed is 0 to " +
+                            std::to_string(static_cast<int>(ContentLimits::kMaxSpeed)));
         }
         c.states.push_back(std::move(state));
     }
@@ -183,12 +185,14 @@ void ReadTransitions(const json& arr, LoadContext& ctx, AnimatorController& c) {
             }
         }
         OptBool(tj, "hasExitTime", t.hasExitTime, ctx);
-        OptFloat(tj, "exitTime", t.exitTime, ctx);
-        if (t.exitTime < 0.0f) {
+        if (const json* e = Find(tj, "exitTime")) {
             LoadContext::Scope es(ctx, "exitTime");
-            ctx.FailMessage("an exit time cannot be negative");
+            t.exitTime = ReadSeconds(*e, ctx, "an exit time");
         }
-        OptFloat(tj, "duration", t.duration, ctx);
+        if (const json* d = Find(tj, "duration")) {
+            LoadContext::Scope ds(ctx, "duration");
+            t.duration = ReadSeconds(*d, ctx, "a duration");
+        }
         OptBool(tj, "canTransitionToSelf", t.canTransitionToSelf, ctx);
         if (t.conditions.empty() && !t.hasExitTime)
             ctx.FailMessage("a transition needs conditions or \"hasExitTime\": true");

@@ -15,8 +15,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+namespace {
+std::string LoadTimelineFile(const std::string& path) {
+    std::string error;
+    return TimelineAsset::Load(path, &error) ? std::string() : error;
+}
+}  // namespace
+
 void Timeline::Describe(Fields<Timeline>& f) {
-    f.Field("asset", &Timeline::asset)
+    f.Asset("asset", &Timeline::asset, &LoadTimelineFile)
         .Field("playOnAwake", &Timeline::playOnAwake)
         .Method("Play", &Timeline::Play)
         .Method("Stop", &Timeline::Stop);

@@ -53,6 +53,8 @@ void ReadCameraTrack(const json& j, LoadContext& ctx, TimelineCameraTrack& out) 
         if (const json* f = Find(k, "fieldOfView")) {
             LoadContext::Scope fs(ctx, "fieldOfView");
             key.fieldOfView = ReadFloat(*f, ctx);
+            if (!(key.fieldOfView > 0.0f && key.fieldOfView < 180.0f))
+                ctx.FailMessage("a field of view is between 0 and 180 degrees");
             key.hasFieldOfView = true;
         }
         OptString(k, "at", key.at, ctx);
@@ -75,9 +77,9 @@ void ReadActivationTrack(const json& j, LoadContext& ctx, TimelineActivationTrac
             const json& p = (*iv)[i];
             if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
                 ctx.Fail("a pair [start, end] of seconds", p);
-            const glm::vec2 range{p[0].get<float>(), p[1].get<float>()};
-            if (range.x < 0.0f || range.y < range.x)
-                ctx.FailMessage("an interval needs 0 <= start <= end");
+            const glm::vec2 range{ReadSeconds(p[0], ctx, "an interval's start"),
+                                  ReadSeconds(p[1], ctx, "an interval's end")};
+            if (range.y < range.x) ctx.FailMessage("an interval needs 0 <= start <= end");
             out.intervals.push_back(range);
         }
     }
@@ -154,8 +156,7 @@ std::shared_ptr<const TimelineAsset> TimelineAsset::Parse(const json& doc, const
         a->duration = last;
         if (const json* d = Find(doc, "duration")) {
             LoadContext::Scope s(ctx, "duration");
-            a->duration = ReadFloat(*d, ctx);
-            if (a->duration < 0.0f) ctx.FailMessage("a duration cannot be negative");
+            a->duration = ReadSeconds(*d, ctx, "a duration");
         }
         return std::shared_ptr<const TimelineAsset>(std::move(a));
     });

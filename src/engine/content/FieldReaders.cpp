@@ -1,4 +1,8 @@
 // Readers of the field kinds that need the loader: colours, node paths, templates, event lists.
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/content/FieldsImpl.h"
@@ -60,6 +64,23 @@ void ReadNodeRef(const json& j, Handle<Node>& out, LoadContext& ctx) {
     });
 }
 
+namespace {
+// The template is built once on trial when the tree that names it is complete, so a fault in
+// it (or in a controller or timeline it names) stops the load instead of a later copy.
+void CheckWhenBuilt(const std::shared_ptr<const NodeSource>& source, const std::string& claim,
+                    LoadContext& ctx) {
+    if (!claim.empty() && !Content::ClaimTemplateCheck(claim)) return;
+    Scene* scene = ctx.scene;
+    const std::string at = ctx.JsonPath(), file = ctx.file;
+    ctx.fixups.push_back([=] {
+        std::string wrong = SceneLoader::CheckTemplate(*source, scene);
+        if (wrong.empty()) return;
+        if (!claim.empty()) Content::ForgetTemplateCheck(claim);
+        throw ContentError(file + ": at " + at + ": the template cannot be built: " + wrong);
+    });
+}
+}  // namespace
+
 void ReadPrefab(const json& j, Prefab& out, LoadContext& ctx) {
     if (j.is_null()) {
         out = {};
@@ -68,6 +89,7 @@ void ReadPrefab(const json& j, Prefab& out, LoadContext& ctx) {
     if (j.is_object()) {
         // Inline templates are kept by value: the copy outlives the file being read.
         out.source = std::make_shared<NodeSource>(NodeSource{std::make_shared<json>(j), ctx.file});
+        CheckWhenBuilt(out.source, std::string(), ctx);
         return;
     }
     if (!j.is_string()) ctx.Fail("a template file name, an inline node or a node path", j);
@@ -76,16 +98,57 @@ void ReadPrefab(const json& j, Prefab& out, LoadContext& ctx) {
         std::string error;
         out.source = Content::LoadTemplate(text, &error);
         if (!out.source) ctx.FailMessage(error);
+        CheckWhenBuilt(out.source, text, ctx);
         return;
     }
     ReadNodeRef(j, out.original, ctx);
 }
 
+float ReadFiniteFloat(const json& j, LoadContext& ctx) {
+    if (!j.is_number()) ctx.Fail("a number", j);
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(FLT_MAX))
+        ctx.Fail("a number within +-3.4e38", j);
+    return static_cast<float>(v);
+}
+
+std::string FitArg(MethodArg& arg, ArgKind kind) {
+    if (std::holds_alternative<std::monostate>(arg)) return {};
+    switch (kind) {
+        case ArgKind::None:
+            return "takes no argument";
+        case ArgKind::Bool:
+            if (std::holds_alternative<bool>(arg)) return {};
+            if (auto* i = std::get_if<int>(&arg); i && (*i == 0 || *i == 1)) return {};
+            return "takes true or false";
+        case ArgKind::Int:
+            if (std::holds_alternative<int>(arg) || std::holds_alternative<bool>(arg)) return {};
+            if (auto* f = std::get_if<float>(&arg)) {
+                const double v = static_cast<double>(*f);
+                if (v == std::trunc(v) && v >= static_cast<double>(INT_MIN) &&
+                    v <= static_cast<double>(INT_MAX)) {
+                    arg = static_cast<int>(v);
+                    return {};
+                }
+                return "takes a whole number from " + std::to_string(INT_MIN) + " to " +
+                       std::to_string(INT_MAX);
+            }
+            return "takes a whole number";
+        case ArgKind::Float:
+            if (std::holds_alternative<float>(arg) || std::holds_alternative<int>(arg)) return {};
+            return "takes a number";
+        case ArgKind::String:
+            if (std::holds_alternative<std::string>(arg)) return {};
+            return "takes a string";
+    }
+    return {};
+}
+
 MethodArg ReadArg(const json& j, LoadContext& ctx) {
     if (j.is_null()) return std::monostate{};
     if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) return j.get<int>();
-    if (j.is_number()) return j.get<float>();
+    if (j.is_number_integer()) return ReadWhole<int>(j, ctx);
+    if (j.is_number()) return ReadFiniteFloat(j, ctx);
     if (j.is_string()) return j.get<std::string>();
     ctx.Fail("a call argument (bool, number or string)", j);
 }
@@ -123,9 +186,13 @@ void ReadEventList(const json& j, EventList& out, LoadContext& ctx) {
             Node* n = call->target.Get();
             for (std::size_t k = 0; n && k < n->behaviourCount(); ++k) {
                 const Behaviour* b = n->GetBehaviour(k);
-                if (b->Type() && b->Type()->FindMethod(call->method) &&
-                    (call->component.empty() || b->TypeName() == call->component))
+                const MethodInfo* m = b->Type() ? b->Type()->FindMethod(call->method) : nullptr;
+                if (m && (call->component.empty() || b->TypeName() == call->component)) {
+                    if (std::string wrong = FitArg(call->arg, m->arg); !wrong.empty())
+                        throw ContentError(file + ": at " + at + ": '" + call->method + "' " +
+                                           wrong);
                     return;
+                }
             }
             throw ContentError(file + ": at " + at + ": no behaviour on '" + (n ? n->Path() : "?") +
                                "' has the operation '" + call->method + "'");

@@ -40,6 +40,13 @@ public:
 
     template <class M>
     Fields& Field(const char* name, M T::*member, bool required = Optional);
+    // A string naming a content file (a controller, a timeline): loaded, and so checked, while
+    // the content that names it loads; load returns what is wrong or an empty string.
+    Fields& Asset(const char* name, std::string T::*member,
+                  std::string (*load)(const std::string& path), bool required = Optional);
+    // A number that must lie within [lo, hi].
+    Fields& Bounded(const char* name, float T::*member, float lo, float hi,
+                    bool required = Optional);
     Fields& Method(const char* name, void (T::*fn)());
     template <class A>
     Fields& Method(const char* name, void (T::*fn)(A));

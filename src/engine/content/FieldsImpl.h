@@ -1,6 +1,9 @@
 // The readers behind Fields<T>. Include only from .cpp files that define a Describe.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -40,6 +43,46 @@ void ReadNodeRef(const nlohmann::json& j, Handle<Node>& out, LoadContext& ctx);
 void ReadNodePath(const nlohmann::json& j, LoadContext& ctx,
                   std::function<std::string(Node*, const std::string&)> take);
 MethodArg ReadArg(const nlohmann::json& j, LoadContext& ctx);
+// A content number as a float: fails when it is beyond the float range (1e39 would be inf).
+float ReadFiniteFloat(const nlohmann::json& j, LoadContext& ctx);
+// Whether a call argument suits an operation taking kind; an int-valued float is accepted
+// for an int (and becomes one), anything else that does not fit is an error message.
+std::string FitArg(MethodArg& arg, ArgKind kind);
+
+// A whole number of the content as V, refused when V cannot hold it.
+template <class V>
+V ReadWhole(const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_number_integer()) ctx.Fail("a whole number", j);
+    using L = std::numeric_limits<V>;
+    auto refuse = [&] {
+        ctx.Fail(
+            "a whole number from " + std::to_string(L::min()) + " to " + std::to_string(L::max()),
+            j);
+    };
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(L::max())) refuse();
+        return static_cast<V>(u);
+    }
+    const auto v = j.get<std::int64_t>();
+    if (v < static_cast<std::int64_t>(L::min()) ||
+        (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(L::max())))
+        refuse();
+    return static_cast<V>(v);
+}
+
+template <class A>
+constexpr ArgKind KindOf() {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>)
+        return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<D>)
+        return ArgKind::Float;
+    else
+        return ArgKind::String;
+}
 
 template <class V>
 void Read(const nlohmann::json& j, V& out, LoadContext& ctx);
@@ -161,6 +204,8 @@ void Read(const nlohmann::json& j, V& out, LoadContext& ctx) {
                          " to " + std::to_string(std::numeric_limits<V>::max()),
                      j);
         out = j.get<V>();
+    } else if constexpr (std::is_same_v<V, float>) {
+        out = ReadFiniteFloat(j, ctx);
     } else if constexpr (std::is_floating_point_v<V>) {
         if (!j.is_number()) ctx.Fail("a number", j);
         out = j.get<V>();
@@ -173,7 +218,8 @@ void Read(const nlohmann::json& j, V& out, LoadContext& ctx) {
             ctx.Fail("an array of " + std::to_string(n) + " numbers", j);
         for (int i = 0; i < n; ++i) {
             if (!j[i].is_number()) ctx.Fail("an array of " + std::to_string(n) + " numbers", j);
-            out[i] = j[i].get<float>();
+            LoadContext::Scope scope(ctx, std::to_string(i));
+            out[i] = ReadFiniteFloat(j[i], ctx);
         }
     } else if constexpr (std::is_same_v<V, glm::vec4>) {
         if (j.is_string()) {
@@ -186,7 +232,8 @@ void Read(const nlohmann::json& j, V& out, LoadContext& ctx) {
         out.a = 1.0f;
         for (std::size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) ctx.Fail("a colour: numbers 0 to 1", j);
-            out[static_cast<int>(i)] = j[i].get<float>();
+            LoadContext::Scope scope(ctx, std::to_string(i));
+            out[static_cast<int>(i)] = ReadFiniteFloat(j[i], ctx);
         }
     } else if constexpr (std::is_same_v<V, glm::quat>) {
         glm::vec3 e{0.0f};
@@ -233,7 +280,16 @@ A ArgAs(const MethodArg& arg) {
     } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
         if (auto* i = std::get_if<int>(&arg)) return static_cast<D>(*i);
         if (auto* b = std::get_if<bool>(&arg)) return static_cast<D>(*b ? 1 : 0);
-        if (auto* f = std::get_if<float>(&arg)) return static_cast<D>(*f);
+        // Content checks its arguments when it loads; a float that still does not fit (from
+        // code) gives the zero value rather than an undefined conversion.
+        if (auto* f = std::get_if<float>(&arg)) {
+            using N = typename std::conditional_t<std::is_enum_v<D>, std::underlying_type<D>,
+                                                  std::type_identity<D>>::type;
+            const double v = std::trunc(static_cast<double>(*f));
+            if (std::isfinite(v) && v >= static_cast<double>(std::numeric_limits<N>::min()) &&
+                v <= static_cast<double>(std::numeric_limits<N>::max()))
+                return static_cast<D>(static_cast<N>(v));
+        }
         return D{};
     } else if constexpr (std::is_floating_point_v<D>) {
         if (auto* f = std::get_if<float>(&arg)) return static_cast<D>(*f);
@@ -259,6 +315,31 @@ Fields<T>& Fields<T>::Field(const char* name, M T::*member, bool required) {
 }
 
 template <class T>
+Fields<T>& Fields<T>::Asset(const char* name, std::string T::*member,
+                            std::string (*load)(const std::string&), bool required) {
+    entries.push_back(
+        {name, required, [member, load](T& obj, const nlohmann::json& j, LoadContext& ctx) {
+             fieldio::Read(j, obj.*member, ctx);
+             if ((obj.*member).empty()) return;
+             if (std::string wrong = load(obj.*member); !wrong.empty()) ctx.FailMessage(wrong);
+         }});
+    return *this;
+}
+
+template <class T>
+Fields<T>& Fields<T>::Bounded(const char* name, float T::*member, float lo, float hi,
+                              bool required) {
+    entries.push_back(
+        {name, required, [member, lo, hi](T& obj, const nlohmann::json& j, LoadContext& ctx) {
+             const float v = fieldio::ReadFiniteFloat(j, ctx);
+             if (v < lo || v > hi)
+                 ctx.Fail("a number from " + std::to_string(lo) + " to " + std::to_string(hi), j);
+             obj.*member = v;
+         }});
+    return *this;
+}
+
+template <class T>
 Fields<T>& Fields<T>::Method(const char* name, void (T::*fn)()) {
     if constexpr (std::is_base_of_v<Behaviour, T>)
         methods.push_back(
@@ -270,9 +351,11 @@ template <class T>
 template <class A>
 Fields<T>& Fields<T>::Method(const char* name, void (T::*fn)(A)) {
     if constexpr (std::is_base_of_v<Behaviour, T>)
-        methods.push_back({name, [fn](Behaviour& b, const MethodArg& arg) {
+        methods.push_back({name,
+                           [fn](Behaviour& b, const MethodArg& arg) {
                                (static_cast<T&>(b).*fn)(fieldio::ArgAs<A>(arg));
-                           }});
+                           },
+                           fieldio::KindOf<A>()});
     return *this;
 }
 

@@ -30,6 +30,9 @@ public:
     Node* holder = nullptr;         // the node whose fields are being read
     std::vector<std::string> path;  // JSON path segments
     std::vector<std::function<void()>> fixups;
+    // Nodes built so far by the build this context belongs to (shared with the contexts of
+    // the templates it expands); null counts nothing.
+    int* nodesBuilt = nullptr;
 
     struct Scope {
         LoadContext& ctx;

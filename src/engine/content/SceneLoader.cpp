@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/FieldsImpl.h"
+#include "engine/content/Limits.h"
 #include "engine/content/LoadContext.h"
 #include "engine/content/Prefab.h"
 #include "engine/core/Engine.h"
@@ -189,9 +190,13 @@ void ApplyNodeKeys(const std::shared_ptr<const json>& docPtr, const json& d, Nod
 
 std::unique_ptr<Node> BuildNodeTree(const std::shared_ptr<const json>& docPtr, const json& d,
                                     LoadContext& ctx, int depth) {
-    if (depth > 64)
-        ctx.FailMessage("nodes nested deeper than 64 levels (a template that includes itself?)");
+    if (depth > ContentLimits::kMaxNodeDepth)
+        ctx.FailMessage("nodes nested deeper than " + std::to_string(ContentLimits::kMaxNodeDepth) +
+                        " levels (a template that includes itself?)");
     if (!d.is_object()) ctx.Fail("a node object", d);
+    if (ctx.nodesBuilt && ++*ctx.nodesBuilt > ContentLimits::kMaxNodes)
+        ctx.FailMessage("more than " + std::to_string(ContentLimits::kMaxNodes) +
+                        " nodes in one build (templates that use each other many times?)");
     std::unique_ptr<Node> node;
     if (auto t = d.find("template"); t != d.end()) {
         LoadContext::Scope s(ctx, "template");
@@ -202,8 +207,12 @@ std::unique_ptr<Node> BuildNodeTree(const std::shared_ptr<const json>& docPtr, c
         LoadContext inner;
         inner.file = src->file;
         inner.scene = ctx.scene;
+        inner.nodesBuilt = ctx.nodesBuilt;
         node = BuildNodeTree(src->desc, *src->desc, inner, depth + 1);
         for (auto& f : inner.fixups) ctx.fixups.push_back(std::move(f));
+        // A copy of this node must rebuild the template and this node's own additions, so
+        // it keeps this description rather than the template root's.
+        node->source = std::make_shared<const NodeSource>(NodeSource{Alias(docPtr, d), ctx.file});
     } else {
         auto name = d.find("name");
         if (name == d.end()) ctx.FailMessage("a node needs \"name\"");
@@ -220,6 +229,8 @@ Node* BuildUnder(const std::shared_ptr<const json>& docPtr, const json& d, const
     LoadContext ctx;
     ctx.file = file;
     ctx.scene = parent->scene();
+    int nodesBuilt = 0;
+    ctx.nodesBuilt = &nodesBuilt;
     Node* raw = nullptr;
     try {
         std::unique_ptr<Node> node = BuildNodeTree(docPtr, d, ctx, 0);
@@ -248,6 +259,11 @@ Scene* BuildScene(Engine& engine, const json& doc, const std::string& file, std:
     try {
         LoadContext ctx;
         ctx.file = file;
+        int nodesBuilt = 0;
+        ctx.nodesBuilt = &nodesBuilt;
+        if (Content::DeeperThan(doc, ContentLimits::kMaxJsonDepth))
+            ctx.FailMessage("arrays and objects nested deeper than " +
+                            std::to_string(ContentLimits::kMaxJsonDepth) + " levels");
         if (!doc.is_object()) ctx.Fail("a scene object {\"name\", \"nodes\"}", doc);
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (it.key() != "name" && it.key() != "nodes" && it.key() != "layers")
@@ -289,6 +305,23 @@ Scene* BuildScene(Engine& engine, const json& doc, const std::string& file, std:
     engine.SetActiveScene(scene);
     if (activate) scene->Activate();
     return scene;
+}
+
+std::string CheckTemplate(const NodeSource& source, Scene* scene) {
+    LoadContext ctx;
+    ctx.file = source.file;
+    ctx.scene = scene;
+    int nodesBuilt = 0;
+    ctx.nodesBuilt = &nodesBuilt;
+    try {
+        std::unique_ptr<Node> trial = BuildNodeTree(source.desc, *source.desc, ctx, 0);
+        ctx.RunFixups();
+    } catch (const ContentError& e) {
+        return e.what();
+    } catch (const json::exception& e) {
+        return source.file + ": " + e.what();
+    }
+    return {};
 }
 
 Scene* LoadScene(Engine& engine, const std::string& relative, std::string* error, bool activate) {

@@ -33,4 +33,8 @@ Scene* BuildScene(Engine& engine, const nlohmann::json& doc, const std::string& 
                   std::string* error, bool activate = true);
 Scene* LoadScene(Engine& engine, const std::string& relative, std::string* error,
                  bool activate = true);
+// Builds a template apart from every scene (absolute paths looked up in scene) and throws
+// the copy away: what is wrong with it shows while the content loads, not when the game
+// first copies it. The message, or an empty string when it builds.
+std::string CheckTemplate(const NodeSource& source, Scene* scene);
 }  // namespace SceneLoader

@@ -21,9 +21,14 @@ class LoadContext;
 // The one argument an authored call may carry.
 using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
 
+// What an operation callable from content takes, so an authored argument can be checked
+// against it when the content loads.
+enum class ArgKind : unsigned char { None, Bool, Int, Float, String };
+
 struct MethodInfo {
     std::string name;
     std::function<void(Behaviour&, const MethodArg&)> call;
+    ArgKind arg = ArgKind::None;
 };
 
 struct FieldInfo {

@@ -14,15 +14,10 @@ TestWorld::TestWorld() {
 TestWorld::~TestWorld() = default;
 
 Scene* TestWorld::LoadSceneText(const std::string& text, const std::string& file) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        lastError = file + ": not valid JSON (" + e.what() + ")";
-        return nullptr;
-    }
+    auto doc = Content::ParseText(text, file, &lastError);
+    if (!doc) return nullptr;
     Scene* old = scene;
-    Scene* s = SceneLoader::BuildScene(engine, doc, file, &lastError);
+    Scene* s = SceneLoader::BuildScene(engine, *doc, file, &lastError);
     if (!s) return nullptr;
     if (old) engine.UnloadScene(old);
     engine.SetActiveScene(s);

@@ -91,20 +91,18 @@ TEST(AnimatorControllerFile, ClipFilesLoadOnceAndControllersAreCachedByPath) {
     AnimationClip::ClearCache();
 }
 
-TEST(AnimatorControllerFile, AnimatorFromSceneLoadsItsControllerOrReportsWhy) {
+TEST(AnimatorControllerFile, AnimatorFromSceneLoadsItsControllerOrStopsTheLoad) {
     TempContent content;
     const std::string good = content.Write("Popup.controller.json", R"({"defaultState": "PopupOpen",
         "states": [{"name": "PopupClose"}, {"name": "PopupOpen", "clip": {"length": 0.667, "tracks": [
             {"path": "Panel", "property": "scale", "keys": [{"t": 0, "v": 0}, {"t": 0.667, "v": 1}]}]}}]})");
     const std::string bad = content.Write("Broken.controller.json", R"({"states": [{"name": "A"}],
         "transitions": [{"from": "A", "to": "B", "hasExitTime": true}]})");
+    const std::string settingsNode =
+        R"({"name": "Settings", "components": [{"type": "Animator", "controller": ")" + good +
+        R"("}], "children": [{"name": "Panel"}]})";
     TestWorld world;
-    ASSERT_TRUE(world.LoadSceneText(R"({"name": "S", "nodes": [
-        {"name": "Settings", "components": [{"type": "Animator", "controller": ")" +
-                                    good + R"("}],
-         "children": [{"name": "Panel"}]},
-        {"name": "Quit", "components": [{"type": "Animator", "controller": ")" +
-                                    bad + R"("}]}]})"))
+    ASSERT_TRUE(world.LoadSceneText(R"({"name": "S", "nodes": [)" + settingsNode + "]}"))
         << world.lastError;
     Node* settings = world.scene->Find("Settings");
     auto* anim = settings->GetComponent<Animator>();
@@ -113,14 +111,19 @@ TEST(AnimatorControllerFile, AnimatorFromSceneLoadsItsControllerOrReportsWhy) {
     world.StepSeconds(1.0f);
     EXPECT_NEAR(settings->Find("Panel")->localScale().x, 1.0f, 1e-6f);
 
-    // The broken one: one error naming the node and the file, and an inert animator.
-    EXPECT_EQ(world.log.Count("Broken.controller.json"), 1);
-    EXPECT_TRUE(world.log.Contains("Quit"));
-    EXPECT_TRUE(world.log.Contains("no state named 'B'"));
-    auto* quit = world.scene->Find("Quit")->GetComponent<Animator>();
-    EXPECT_EQ(quit->GetController(), nullptr);
-    quit->Play("PopupClose");
-    EXPECT_TRUE(world.log.Contains("cannot play 'PopupClose'"));
+    // A broken controller (or a missing one) stops the scene at load, naming where it is
+    // used and what is wrong in it, instead of leaving an animator that never moves.
+    for (const std::string& controller : {bad, content.Write("Ok.json", "{}") + ".gone"}) {
+        SCOPED_TRACE(controller);
+        EXPECT_FALSE(world.LoadSceneText(
+            R"({"name": "S", "nodes": [)" + settingsNode +
+            R"(, {"name": "Quit", "components": [{"type": "Animator", "controller": ")" +
+            controller + R"("}]}]})"));
+        EXPECT_NE(world.lastError.find("at /nodes/1/components/0/controller: "), std::string::npos)
+            << world.lastError;
+        EXPECT_NE(world.lastError.find(controller), std::string::npos) << world.lastError;
+    }
+    EXPECT_NE(world.lastError.find("cannot be read"), std::string::npos) << world.lastError;
     AnimatorController::ClearCache();
 }
 

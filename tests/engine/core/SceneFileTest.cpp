@@ -115,6 +115,8 @@ TEST(SceneFile, BuildsNodesComponentsAndResolvesReferences) {
     auto* cs = copy->GetComponent<Stall>();
     ASSERT_NE(cs, nullptr);
     EXPECT_EQ(cs->seats, 4);
+    cs->onRing.Invoke();
+    EXPECT_EQ(s->partner->rings, 6) << "the copy's calls carry the same checked argument";
     EXPECT_EQ(cs->target.Get(), copy->Find("Sign")) << "relative references point into the copy";
     EXPECT_EQ(cs->partner.Get(), s->partner.Get()) << "absolute references stay";
 }
@@ -182,6 +184,36 @@ TEST(SceneFile, BadContentNamesFileAndPath) {
         {"missing template",
          R"({ "nodes": [ { "name": "A", "template": "templates/none.json" } ] })",
          "templates/none.json: cannot be read"},
+        // Numbers: no double holds 1e400 (the parser throws), no float 1e39, no int 3e9.
+        {"number beyond a double", R"({ "nodes": [ { "name": "A", "position": [0, 1e400, 0] } ] })",
+         "a number out of range"},
+        {"number beyond a float",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "speed": 1e39 } ] } ] })",
+         "at /nodes/0/components/0/speed: expected a number within"},
+        {"position beyond a float",
+         R"({ "nodes": [ { "name": "A", "position": [0, -1e39, 0] } ] })",
+         "at /nodes/0/position/1: expected a number within"},
+        {"whole number beyond an int",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 3000000000 } ] } ] })",
+         "at /nodes/0/components/0/seats: expected a whole number from -2147483648 to 2147483647"},
+        {"enum number beyond its type",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "mood": 99999999999 } ] } ] })",
+         "at /nodes/0/components/0/mood: expected a whole number"},
+        {"float call argument for an int operation",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "onRing": [ { "method": "RingBy", "arg": 3e9 } ] } ] } ] })",
+         "'RingBy' takes a whole number from -2147483648 to 2147483647"},
+        {"fractional call argument for an int operation",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "onRing": [ { "method": "RingBy", "arg": 2.5 } ] } ] } ] })",
+         "'RingBy' takes a whole number"},
+        {"argument for an operation that takes none",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "onRing": [ { "method": "Ring", "arg": "x" } ] } ] } ] })",
+         "'Ring' takes no argument"},
+        {"whole call argument beyond an int",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "onRing": [ { "method": "RingBy", "arg": 3000000000 } ] } ] } ] })",
+         "at /nodes/0/components/0/onRing/0/arg: expected a whole number from"},
+        {"bad inline template",
+         R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "spawn": { "name": "Crumb", "mesh": { "shape": "blob" } } } ] } ] })",
+         "at /nodes/0/components/0/spawn: the template cannot be built: bad.json: at /mesh/shape"},
     };
     for (const Case& c : cases) {
         TestWorld w;
