@@ -6,15 +6,21 @@
 //   damaged files          telling damage from an unusable place; moving a bad file aside
 //   the connection         open, check, create and load; one upsert or delete per change
 //   opening                Open: a damaged file moved aside for a fresh one; a read-only
-//                          one read and left alone; memory only when the place is unusable
-//   reads and writes       the cache answers reads; writes go through, failures told once
+//                          one, a newer version's or one another running copy holds read
+//                          and left alone; memory only when the place is unusable
+//   reads and writes       the cache answers reads; writes go through, failures told once,
+//                          damage a write finds handled as at open
 
 #include "engine/prefs/SqlitePrefs.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -54,20 +60,24 @@ constexpr const char* kUpsert =
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
+// The columns by name: a newer version's file may have more.
 constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
 
-// How long to wait on another process holding the file before giving up on it.
-constexpr int kBusyTimeoutMs = 2000;
+// How long to wait on a short-lived lock (a tool reading the file) before a write gives up.
+// Another running copy of the game is found at once through the lock file instead.
+constexpr int kBusyTimeoutMs = 200;
 
 // --- damaged files -----------------------------------------------------------------------
 
 // A failure to open: either the file itself is bad (move it aside and start over) or the
 // place is unusable (busy, read-only, no permission), where moving the file would not help
-// and could take a healthy store away from another running copy of the game.
+// and could take a healthy store away from another running copy of the game. A file from a
+// newer version of the game is neither: it is read and left as it is for that version.
 struct OpenFailure {
     bool damaged;
     std::string reason;
     bool readOnly = false;  // the file can be read but not written: worth opening read-only
+    bool newer = false;     // a later layout: readable, never to be written by this version
 };
 
 bool IsDamage(int rc) {
@@ -250,7 +260,9 @@ public:
         sqlite3_bind_text64(stmt, index, TextData(text), text.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
 
-    std::string LastError() const { return sqlite3_errmsg(db); }
+    std::string LastError() const { return lastError.empty() ? sqlite3_errmsg(db) : lastError; }
+    // The file itself is bad: the last failed write met damage the opening check missed.
+    bool LastWriteFoundDamage() const { return lastCode != SQLITE_DONE && IsDamage(lastCode); }
 
 private:
     Connection() = default;
@@ -323,7 +335,11 @@ private:
             *failure = {true, "not a preferences file"};
             return false;
         }
-        if (version != kSchemaVersion) {
+        if (version > kSchemaVersion && !readOnly) {
+            *failure = {false, fmt::format("layout version {}", version), false, true};
+            return false;
+        }
+        if (version < kSchemaVersion) {
             *failure = {true, fmt::format("unsupported layout version {}", version)};
             return false;
         }
@@ -332,7 +348,15 @@ private:
             Fail(rc, failure);
             return false;
         }
-        if (columns != std::vector<std::string>{"key", "type", "value"}) {
+        const std::vector<std::string> ours{"key", "type", "value"};
+        if (columns.size() > ours.size() && std::equal(ours.begin(), ours.end(), columns.begin())) {
+            // A later version added a column; the first three still mean what they meant.
+            if (readOnly) return true;
+            *failure = {false, fmt::format("{} columns in the prefs table", columns.size()), false,
+                        true};
+            return false;
+        }
+        if (columns != ours) {
             *failure = {true, "the prefs table has the wrong columns"};
             return false;
         }
@@ -384,11 +408,12 @@ private:
     }
 
     // Steps a prepared statement to completion and readies it for the next call.
-    static bool Run(sqlite3_stmt* stmt) {
-        int rc = sqlite3_step(stmt);
+    bool Run(sqlite3_stmt* stmt) {
+        lastCode = sqlite3_step(stmt);
+        lastError = lastCode == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
-        return rc == SQLITE_DONE;
+        return lastCode == SQLITE_DONE;
     }
 
     sqlite3* db = nullptr;
@@ -396,12 +421,31 @@ private:
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
     std::string lastError;
+    int lastCode = SQLITE_DONE;
 };
 
 // --- opening -----------------------------------------------------------------------------
 
 SqlitePrefs::SqlitePrefs(std::string path) : path(std::move(path)) {}
-SqlitePrefs::~SqlitePrefs() = default;
+namespace {
+// Holds "<path>.lock" for as long as the store is open. Another running copy of the game on
+// the same data folder finds it taken at once, rather than waiting on SQLite's locks. False
+// only when the lock is taken; a place where no lock file can be made is left to SQLite.
+bool TakeLock(const std::string& path, int* fd) {
+    *fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (*fd < 0) return true;
+    if (::flock(*fd, LOCK_EX | LOCK_NB) == 0) return true;
+    const bool taken = errno == EWOULDBLOCK;
+    ::close(*fd);
+    *fd = -1;
+    return !taken;
+}
+}  // namespace
+
+SqlitePrefs::~SqlitePrefs() {
+    connection.reset();
+    if (lockFd >= 0) ::close(lockFd);
+}
 
 std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
     auto prefs = std::unique_ptr<SqlitePrefs>(new SqlitePrefs(path));
@@ -420,12 +464,23 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
         return prefs;
     }
 
+    if (!IsReadOnlyPlace(path) && !TakeLock(path, &prefs->lockFd)) {
+        prefs->LoadReadOnly("is in use by another copy of the game", true);
+        return prefs;
+    }
     OpenFailure failure{false, ""};
     std::unique_ptr<Connection> connection;
     if (!IsReadOnlyPlace(path)) connection = Connection::Connect(path, prefs->cache, &failure);
     if (!connection && (failure.readOnly || IsReadOnlyPlace(path))) {
         prefs->cache.DeleteAll();
-        prefs->LoadReadOnly();
+        prefs->LoadReadOnly("is read-only", false);
+        return prefs;
+    }
+    if (!connection && failure.newer) {
+        // Left exactly as it is: going back a version must not cost the newer one its save.
+        prefs->cache.DeleteAll();
+        prefs->LoadReadOnly(
+            fmt::format("is from a newer version of the game ({})", failure.reason), false);
         return prefs;
     }
     if (!connection && failure.damaged) {
@@ -455,14 +510,21 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
 }
 
 // A read-only store is still the player's progress: show it, keep changes for this session
-// only, and never touch the file (a damaged one is not moved aside either).
-void SqlitePrefs::LoadReadOnly() {
+// only, and never touch the file (a damaged one is not moved aside either). `why` completes
+// "Prefs: <path> ..." in the one line that says so.
+void SqlitePrefs::LoadReadOnly(const std::string& why, bool inUse) {
     readOnly = true;
+    if (!ExistsNoThrow(path)) {
+        Log::Alert(LogLevel::Warning,
+                   fmt::format("Prefs: {} {}; changes will not be saved", path, why));
+        return;
+    }
     // Read as it stands, without locks or sidecar files, unless a log still holds values that
-    // never reached the file (the game was killed); reading those needs SQLite's own files.
+    // never reached the file (the game was killed, or another copy is writing to it); reading
+    // those needs SQLite's own files.
     std::error_code ec;
     const auto walBytes = fs::file_size(path + "-wal", ec);
-    const bool walPending = !ec && walBytes > 0;
+    const bool walPending = inUse || (!ec && walBytes > 0);
     OpenFailure failure{false, ""};
     auto reader = Connection::Connect(path, cache, &failure, true, !walPending);
     if (!reader && walPending && !failure.damaged) {
@@ -472,15 +534,15 @@ void SqlitePrefs::LoadReadOnly() {
     if (!reader) {
         cache.DeleteAll();
         Log::Alert(LogLevel::Error,
-                   fmt::format("Prefs: {} is read-only and cannot be read ({}); settings and "
+                   fmt::format("Prefs: {} {} and cannot be read ({}); settings and "
                                "progress will not be saved this session",
-                               path, failure.reason));
+                               path, why, failure.reason));
         return;
     }
     Log::Alert(LogLevel::Warning,
-               fmt::format("Prefs: {} is read-only; your progress is shown, but changes will not "
+               fmt::format("Prefs: {} {}; your progress is shown, but changes will not "
                            "be saved",
-                           path));
+                           path, why));
 }
 
 // --- reads and writes --------------------------------------------------------------------
@@ -502,48 +564,102 @@ bool SqlitePrefs::HasKey(std::string_view key) {
 }
 
 void SqlitePrefs::SetInt(std::string_view key, int value) {
-    if (connection) {
-        ReportWrite(
-            connection->Upsert(key, kTypeInt,
-                               [&](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); }),
-            key);
-    }
     cache.SetInt(key, value);
+    Write(key, [&] {
+        return connection->Upsert(key, kTypeInt,
+                                  [&](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); });
+    });
 }
 
 void SqlitePrefs::SetFloat(std::string_view key, float value) {
-    if (std::isnan(value)) {
-        cache.SetFloat(key, value);  // refuses it with the same error as the memory store
-        return;
-    }
-    if (connection) {
-        ReportWrite(connection->Upsert(key, kTypeFloat,
-                                       [&](sqlite3_stmt* s, int i) {
-                                           sqlite3_bind_double(s, i, static_cast<double>(value));
-                                       }),
-                    key);
-    }
-    cache.SetFloat(key, value);
+    cache.SetFloat(key, value);  // refuses NaN with the same error as the memory store
+    if (std::isnan(value)) return;
+    Write(key, [&] {
+        return connection->Upsert(key, kTypeFloat, [&](sqlite3_stmt* s, int i) {
+            sqlite3_bind_double(s, i, static_cast<double>(value));
+        });
+    });
 }
 
 void SqlitePrefs::SetString(std::string_view key, std::string_view value) {
-    if (connection) {
-        ReportWrite(
-            connection->Upsert(key, kTypeString,
-                               [&](sqlite3_stmt* s, int i) { Connection::Bind(s, i, value); }),
-            key);
-    }
     cache.SetString(key, value);
+    Write(key, [&] {
+        return connection->Upsert(
+            key, kTypeString, [&](sqlite3_stmt* s, int i) { Connection::Bind(s, i, value); });
+    });
 }
 
 void SqlitePrefs::DeleteKey(std::string_view key) {
-    if (connection) ReportWrite(connection->Delete(key), key);
     cache.DeleteKey(key);
+    Write(key, [&] { return connection->Delete(key); });
 }
 
 void SqlitePrefs::DeleteAll() {
-    if (connection) ReportWrite(connection->DeleteAll(), "all keys");
     cache.DeleteAll();
+    Write("all keys", [&] { return connection->DeleteAll(); });
+}
+
+// The cache already holds the change; a store rebuilt after damage has it from there.
+template <class Op>
+void SqlitePrefs::Write(std::string_view what, Op op) {
+    if (!connection) return;
+    const bool ok = op();
+    if (!ok && connection->LastWriteFoundDamage()) {
+        RecoverFromDamage();
+        return;
+    }
+    ReportWrite(ok, what);
+}
+
+// A write met damage the opening check cannot see (an index that disagrees with its table
+// passes the quick check): every later save would fail the same way. The file goes aside
+// with its log and the session's values, which were read before the damage showed, go into
+// a fresh store, so nothing of this session or the last is lost.
+bool SqlitePrefs::RecoverFromDamage() {
+    const std::string reason = connection->LastError();
+    connection.reset();
+    const std::string memoryOnly = "settings and progress will not be saved this session";
+    std::string moveError;
+    std::optional<std::string> aside = MoveAside(path, &moveError);
+    if (!aside) {
+        Log::Alert(LogLevel::Error,
+                   fmt::format("Prefs: {} is damaged ({}) and could not be moved aside: {}; {}",
+                               path, reason, moveError, memoryOnly));
+        return false;
+    }
+    MemoryPrefs none;
+    OpenFailure failure{false, ""};
+    connection = Connection::Connect(path, none, &failure);
+    bool copied = connection != nullptr;
+    for (const auto& entry : cache.Entries()) {
+        if (!copied) break;
+        const std::string& key = entry.first;
+        const MemoryPrefs::Value& value = entry.second;
+        if (const int* i = std::get_if<int>(&value))
+            copied = connection->Upsert(
+                key, kTypeInt, [&](sqlite3_stmt* st, int at) { sqlite3_bind_int(st, at, *i); });
+        else if (const float* f = std::get_if<float>(&value))
+            copied = connection->Upsert(key, kTypeFloat, [&](sqlite3_stmt* st, int at) {
+                sqlite3_bind_double(st, at, static_cast<double>(*f));
+            });
+        else
+            copied = connection->Upsert(key, kTypeString, [&](sqlite3_stmt* st, int at) {
+                Connection::Bind(st, at, std::get<std::string>(value));
+            });
+    }
+    if (!copied) {
+        connection.reset();
+        Log::Alert(LogLevel::Error,
+                   fmt::format("Prefs: {} was damaged ({}); moved it to {} but cannot start a "
+                               "fresh store; {}",
+                               path, reason, *aside, memoryOnly));
+        return false;
+    }
+    Log::Alert(LogLevel::Error,
+               fmt::format("Prefs: {} was damaged ({}); moved it to {} and saved this session's "
+                           "values in a fresh store",
+                           path, reason, *aside));
+    return true;
 }
 
 // The session keeps the new value either way; the player is told once per run of failures

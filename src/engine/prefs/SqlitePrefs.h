@@ -2,11 +2,13 @@
 //
 // Every Set is committed (WAL, synchronous=FULL) before it returns, so a value survives the
 // process being killed right after. Reads come from a copy loaded at open and written through
-// on every Set. A damaged file is moved aside and a fresh one started; a file that can be read
-// but not written (or sits in a folder that cannot be written) is read and left untouched,
-// changes lasting for the session only; when no file can be used at all the store keeps
-// values in memory only. Either way Open hands back a working store, so the game always
-// starts. Use it from one thread.
+// on every Set. A damaged file (found at open or by a failing write) is moved aside with its
+// -wal/-shm and a fresh one started; a file that can be read but not written (or sits in a
+// folder that cannot be written), a file from a newer version of the game and one another
+// running copy holds ("<path>.lock") are read and left untouched, changes lasting for the
+// session only; when no file can be used at all the store keeps values in memory only. Each
+// case is said in one log line. Either way Open hands back a working store, so the game
+// always starts. Use it from one thread.
 #pragma once
 
 #include <memory>
@@ -34,7 +36,8 @@ public:
 
     // False when Open could not use the file and values last only as long as this object.
     bool IsPersistent() const { return connection != nullptr; }
-    // True when the file was read but will not be written.
+    // True when the file was read but will not be written (read-only, a newer version's, or
+    // another copy of the game is running).
     bool IsReadOnly() const { return readOnly; }
     const std::string& Path() const { return path; }
 
@@ -43,11 +46,16 @@ private:
 
     explicit SqlitePrefs(std::string path);
     void ReportWrite(bool ok, std::string_view what);
-    void LoadReadOnly();
+    // why completes "Prefs: <path> ..."; inUse: another process may be writing the file.
+    void LoadReadOnly(const std::string& why, bool inUse);
+    template <class Op>
+    void Write(std::string_view what, Op op);
+    bool RecoverFromDamage();
 
     std::string path;
     std::unique_ptr<Connection> connection;
     MemoryPrefs cache;
     bool writeFailing = false;
     bool readOnly = false;
+    int lockFd = -1;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -424,14 +425,6 @@ void WrongColumns(const TempDir&, const std::string& path) {
             "PRAGMA application_id = 1131571312; PRAGMA user_version = 1;");
 }
 
-void NewerLayout(const TempDir&, const std::string& path) {
-    {
-        auto prefs = SqlitePrefs::Open(path);
-        prefs->SetInt("coins", 5);
-    }
-    RawExec(path, "PRAGMA user_version = 2;");
-}
-
 void PrintTo(const DamageCase& c, std::ostream* os) {
     *os << c.name;
 }
@@ -491,8 +484,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"TruncatedStore", TruncatedStore, "malformed"},
                       DamageCase{"HeaderOnly", HeaderOnly, "malformed"},
                       DamageCase{"ForeignDatabase", ForeignDatabase, "not a preferences file"},
-                      DamageCase{"WrongColumns", WrongColumns, "wrong columns"},
-                      DamageCase{"NewerLayout", NewerLayout, "version 2"}),
+                      DamageCase{"WrongColumns", WrongColumns, "wrong columns"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqlitePrefsTest, DamageTwiceInOneSecondKeepsBothCopies) {
@@ -716,6 +708,153 @@ TEST_F(SqlitePrefsTest, FailedSaveIsReportedOnceAndTheSessionKeepsTheValue) {
     EXPECT_TRUE(log.Contains("works again"));
     EXPECT_EQ(log.ErrorCount(), 1);
     EXPECT_EQ(SqlitePrefs::Open(path)->GetInt("coins"), 3);
+}
+
+// The index and the table disagree: the opening (quick) check passes, and every save of a
+// key whose index entry points nowhere fails as "malformed". Made behind the open store's
+// back by hiding the index from the schema while a row goes.
+void BreakIndexBehindTheStore(const std::string& path, const std::string& key) {
+    RawExec(path,
+            "PRAGMA writable_schema = ON;"
+            "CREATE TEMP TABLE keep AS SELECT * FROM sqlite_master "
+            "  WHERE name = 'sqlite_autoindex_prefs_1';"
+            "DELETE FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1';"
+            "UPDATE sqlite_master SET sql = 'CREATE TABLE prefs (key TEXT, type INTEGER, value)' "
+            "  WHERE name = 'prefs';");
+    RawExec(path, "DELETE FROM prefs WHERE key = '" + key + "';");
+    RawExec(path,
+            "PRAGMA writable_schema = ON;"
+            "UPDATE sqlite_master SET sql = "
+            "  'CREATE TABLE prefs (key TEXT PRIMARY KEY, type INTEGER, value)' "
+            "  WHERE name = 'prefs';"
+            "INSERT INTO sqlite_master VALUES ('index', 'sqlite_autoindex_prefs_1', 'prefs', "
+            "  (SELECT rootpage FROM sqlite_master WHERE name = 'prefs') + 1, NULL);");
+}
+
+TEST_F(SqlitePrefsTest, DamageFoundByASaveMovesTheFileAsideAndKeepsEveryValue) {
+    const std::string path = dir.File("prefs.db");
+    auto prefs = SqlitePrefs::Open(path);
+    prefs->SetInt("level", 7);
+    prefs->SetString("name", "Ada");
+    prefs->SetFloat("volume", 0.5f);
+    ASSERT_EQ(RawQuery(path,
+                       "SELECT rootpage FROM sqlite_master WHERE name = "
+                       "'sqlite_autoindex_prefs_1'"),
+              std::to_string(std::stoi(RawQuery(path,
+                                                "SELECT rootpage FROM sqlite_master "
+                                                "WHERE name = 'prefs'")) +
+                             1))
+        << "the fixture assumes the index follows the table";
+    BreakIndexBehindTheStore(path, "level");
+    ASSERT_EQ(RawQuery(path, "PRAGMA quick_check"), "ok") << "the opening check cannot see it";
+    log.Clear();
+
+    prefs->SetInt("level", 8);
+    ASSERT_EQ(log.ErrorCount(), 1);
+    const std::string line = log.Lines().back().text;
+    EXPECT_NE(line.find("malformed"), std::string::npos) << line;
+    EXPECT_NE(line.find("moved it to"), std::string::npos) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    const std::vector<std::string> aside = dir.CorruptNames();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_NE(line.find(dir.File(aside[0])), std::string::npos) << line;
+    EXPECT_TRUE(prefs->IsPersistent());
+
+    // The next saves work, and every value (old and new) is in the fresh file.
+    prefs->SetInt("coins", 3);
+    EXPECT_EQ(log.ErrorCount(), 1);
+    prefs.reset();
+    auto reopened = SqlitePrefs::Open(path);
+    EXPECT_EQ(reopened->GetInt("level"), 8);
+    EXPECT_EQ(reopened->GetInt("coins"), 3);
+    EXPECT_EQ(reopened->GetString("name"), "Ada");
+    EXPECT_EQ(reopened->GetFloat("volume"), 0.5f);
+    EXPECT_EQ(RawQuery(path, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(log.ErrorCount(), 1);
+}
+
+struct NewerCase {
+    const char* name;
+    const char* sql;   // what the newer version did to the file
+    const char* says;  // part of the one log line
+};
+
+class NewerFileTest : public SqlitePrefsTest, public ::testing::WithParamInterface<NewerCase> {};
+
+TEST_P(NewerFileTest, IsReadAndLeftUntouched) {
+    const std::string path = dir.File("prefs.db");
+    {
+        auto prefs = SqlitePrefs::Open(path);
+        prefs->SetInt("level", 12);
+        prefs->SetString("name", "Ada");
+    }
+    RawExec(path, GetParam().sql);
+    const std::string before = ReadBytes(path);
+    log.Clear();
+
+    auto prefs = SqlitePrefs::Open(path);
+    EXPECT_TRUE(prefs->IsReadOnly());
+    EXPECT_FALSE(prefs->IsPersistent());
+    EXPECT_EQ(prefs->GetInt("level"), 12) << "the progress is there to play with";
+    EXPECT_EQ(prefs->GetString("name"), "Ada");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    const std::string& line = log.Lines().back().text;
+    EXPECT_NE(line.find("newer version"), std::string::npos) << line;
+    EXPECT_NE(line.find(GetParam().says), std::string::npos) << line;
+    EXPECT_NE(line.find("changes will not be saved"), std::string::npos) << line;
+
+    prefs->SetInt("level", 13);
+    EXPECT_EQ(prefs->GetInt("level"), 13) << "the session still plays on";
+    prefs.reset();
+    EXPECT_TRUE(dir.CorruptNames().empty());
+    EXPECT_EQ(ReadBytes(path), before) << "the newer version finds its file as it left it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NewerFileTest,
+    ::testing::Values(NewerCase{"HigherLayoutVersion", "PRAGMA user_version = 2;", "version 2"},
+                      NewerCase{"ExtraColumn", "ALTER TABLE prefs ADD COLUMN updated INTEGER;",
+                                "4 columns"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqlitePrefsTest, ASecondRunningCopyIsToldAtOnceAndRunsReadOnly) {
+    const std::string path = dir.File("prefs.db");
+    auto first = SqlitePrefs::Open(path);
+    first->SetInt("level", 4);
+
+    // The second copy is another process, as it is for a player starting the game twice.
+    int pipeFd[2];
+    ASSERT_EQ(pipe(pipeFd), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        LogCapture childLog;
+        const auto start = std::chrono::steady_clock::now();
+        auto second = SqlitePrefs::Open(path);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+        second->SetInt("level", 99);
+        const bool ok = second->IsReadOnly() && second->GetInt("level") == 99 && ms < 500 &&
+                        childLog.Contains("in use by another copy of the game") &&
+                        childLog.Lines().size() == 1;
+        const char result = ok ? 'y' : 'n';
+        (void)!write(pipeFd[1], &result, 1);
+        _exit(0);
+    }
+    close(pipeFd[1]);
+    char result = '?';
+    ASSERT_EQ(read(pipeFd[0], &result, 1), 1);
+    close(pipeFd[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(result, 'y') << "the second copy reads the save, says why it will not write, and "
+                              "does not wait for the first";
+
+    first->SetInt("level", 5);
+    EXPECT_EQ(log.ErrorCount(), 0) << "the first copy saves on";
+    first.reset();
+    EXPECT_EQ(SqlitePrefs::Open(path)->GetInt("level"), 5) << "the second copy wrote nothing";
 }
 
 // --- The shared store -------------------------------------------------------------------------
