@@ -1,5 +1,7 @@
 #include "game/core/GameManager.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/anim/Animator.h"
@@ -93,7 +95,8 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::GameInitialize() {
-    const int n = Prefs::Shared().GetInt("GameInitialize", 0);
+    // Clamped so that a saved counter at the int limit cannot overflow below.
+    const int n = std::clamp(Prefs::Shared().GetInt("GameInitialize", 0), 0, 1'000'000'000);
     if (n >= 1 && n % 2 == 1) StartRoutine(ShowAppOpenAtStart());
     Prefs::Shared().SetInt("GameInitialize", n + 1);
 }
@@ -111,7 +114,8 @@ void GameManager::SetLevelBar() {
     lastDishLevel = LastDishLevel(-1);
     nextDishLevel = NextDishLevel(-1);
     levelsTillNext = nextDishLevel - lastDishLevel;
-    levelsToNext = hul - lastDishLevel;
+    // Saved milestones past the saved level (an edited or damaged save) show as no progress.
+    levelsToNext = std::clamp(hul - lastDishLevel, 0, levelsTillNext);
     if (Text* t = curLevelTxt.Get()) t->SetText(std::to_string(hul));
     if (Text* t = nextDishLevelTxt.Get())
         t->SetText(fmt::format("{}/{}", levelsToNext, levelsTillNext));

@@ -23,6 +23,18 @@ std::vector<std::string> SplitElements(std::string_view text) {
         start = at + 1;
     }
 }
+// A saved number brought into its range: the file may come from an edit, a bug of an older
+// version or a damaged disk, and the level bar and the level choice do arithmetic on it.
+int ReadClamped(const std::string& key, int defaultValue, int lo, int hi) {
+    return std::clamp(Prefs::Shared().GetInt(key, defaultValue), lo, hi);
+}
+
+// The last level there is: the level count, or the general bound without content.
+int LevelCap() {
+    const GameContent* c = GameProgress::Content();
+    if (!c || c->gameData.allLevels.empty()) return GameProgress::maxLevel;
+    return std::min(static_cast<int>(c->gameData.allLevels.size()), GameProgress::maxLevel);
+}
 }  // namespace
 
 const GameContent* GameProgress::Content() {
@@ -31,37 +43,38 @@ const GameContent* GameProgress::Content() {
 }
 
 int GameProgress::GetCoinsCount() {
-    return Prefs::Shared().GetInt(SharedPref::Coins, initialCoinsCount);
+    return ReadClamped(SharedPref::Coins, initialCoinsCount, 0, maxCoins);
 }
 
 void GameProgress::SetCoinsCount(int newCount) {
-    Prefs::Shared().SetInt(SharedPref::Coins, newCount);
+    Prefs::Shared().SetInt(SharedPref::Coins, std::clamp(newCount, 0, maxCoins));
     coinsChanged = true;
 }
 
 int GameProgress::GetHighestLevel() {
-    return Prefs::Shared().GetInt(SharedPref::HighestLevel, 1);
+    return ReadClamped(SharedPref::HighestLevel, 1, 1, LevelCap());
 }
 
 void GameProgress::SetHighestLevel(int level) {
-    if (const GameContent* content = Content()) {
-        const int count = static_cast<int>(content->gameData.allLevels.size());
-        if (level >= count) level = count;
-    } else {
-        Log::Error(fmt::format("SetHighestLevel({}) without content: stored unclamped", level));
-    }
-    Prefs::Shared().SetInt(SharedPref::HighestLevel, level);
+    if (!Content())
+        Log::Error(
+            fmt::format("SetHighestLevel({}) without content: stored without the level "
+                        "count's bound",
+                        level));
+    Prefs::Shared().SetInt(SharedPref::HighestLevel, std::clamp(level, 1, LevelCap()));
 }
 
 int GameProgress::LastDishLevel(int val) {
-    if (val == -1) return Prefs::Shared().GetInt(SharedPref::LastDishLevel, 1);
-    Prefs::Shared().SetInt(SharedPref::LastDishLevel, val);
+    if (val == -1) return ReadClamped(SharedPref::LastDishLevel, 1, 1, maxLevel);
+    Prefs::Shared().SetInt(SharedPref::LastDishLevel, std::clamp(val, 1, maxLevel));
     return 0;
 }
 
 int GameProgress::NextDishLevel(int val) {
-    if (val == -1) return Prefs::Shared().GetInt(SharedPref::NextDishLevel, 2);
-    Prefs::Shared().SetInt(SharedPref::NextDishLevel, val);
+    // Always past the last milestone, so the bar's span is at least one level.
+    const int last = LastDishLevel(-1);
+    if (val == -1) return ReadClamped(SharedPref::NextDishLevel, 2, last + 1, maxLevel + 1);
+    Prefs::Shared().SetInt(SharedPref::NextDishLevel, std::clamp(val, 1, maxLevel + 1));
     return 0;
 }
 

@@ -29,23 +29,28 @@ public:
     static const GameContent* Content();
 
     static constexpr int initialCoinsCount = 200;
+    // Bounds of saved numbers: every read is clamped into them, so no arithmetic on a saved
+    // value can overflow and no stored value can pick a level that is not there.
+    static constexpr int maxCoins = 1'000'000'000;
+    static constexpr int maxLevel = 1'000'000;
 
     // Raised by SetCoinsCount; the coin display clears it once it has shown the new value.
     // CoinCount::updateCount is meant to be this very flag:
     //     static inline bool& updateCount = GameProgress::coinsChanged;
     static inline bool coinsChanged = false;
 
-    // Coins. Callers compute the new total themselves (read, add or subtract, write).
+    // Coins, 0 to maxCoins. Callers compute the new total themselves (read, add or subtract,
+    // write).
     static int GetCoinsCount();
     static void SetCoinsCount(int newCount);
 
-    // The level the play button starts. SetHighestLevel lowers a value at or above the number
-    // of levels to that number (no lower bound); without content it stores the value as given.
+    // The level the play button starts, 1 to the number of levels (maxLevel without content),
+    // whatever is stored. SetHighestLevel stores within the same bounds.
     static int GetHighestLevel();
     static void SetHighestLevel(int level);
 
     // Dish-unlock milestones: with -1 read (defaults 1 and 2); with any other value store it
-    // and return 0.
+    // and return 0. Reads are 1 to maxLevel, the next one always past the last one.
     static int LastDishLevel(int val);
     static int NextDishLevel(int val);
 

@@ -1,5 +1,7 @@
 #include "game/presentation/AudioController.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/content/FieldsImpl.h"
 #include "engine/core/Engine.h"
@@ -31,8 +33,9 @@ void AudioController::Awake() {
 
 void AudioController::Start() {
     if (duplicate) return;
-    soundLevel = Prefs::Shared().GetInt(SharedPref::SoundLevel, 100);
-    musicLevel = Prefs::Shared().GetInt(SharedPref::MusicLevel, 100);
+    // Volumes in percent; a saved value outside reads as the nearest end.
+    soundLevel = std::clamp(Prefs::Shared().GetInt(SharedPref::SoundLevel, 100), 0, 100);
+    musicLevel = std::clamp(Prefs::Shared().GetInt(SharedPref::MusicLevel, 100), 0, 100);
     bgSource = node()->AddComponent<AudioSource>();
     bgSource->playOnAwake = false;
     PlayBgMusic(Sound::MainMenu);

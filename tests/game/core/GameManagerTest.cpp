@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/core/CoinCount.h"
@@ -30,6 +32,34 @@ TEST(GameController, LevelBarShowsProgressTowardTheNextMilestone) {
     ASSERT_TRUE(f.Load());
     EXPECT_EQ(TextOf(f, "UI/Level"), "3");
     EXPECT_EQ(TextOf(f, "UI/Next"), "2/4");
+}
+
+TEST(GameController, LevelBarAndPlayKeepToRealLevelsWhateverIsSaved) {
+    struct Case {
+        int level, last, next;
+        const char* shownLevel;
+        const char* shownNext;
+        int played;
+    };
+    // Once an overflow in the bar (UBSan stops the test), a negative level played the last.
+    const Case cases[] = {
+        {INT_MAX, INT_MIN, INT_MAX, "50", "49/1000000", 50},
+        {-4, -4, -9, "1", "0/1", 1},
+        {INT_MIN, INT_MAX, INT_MIN, "1", "0/1", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        FlowScene f;
+        f.g.prefs().SetInt(SharedPref::HighestLevel, c.level);
+        f.g.prefs().SetInt(SharedPref::LastDishLevel, c.last);
+        f.g.prefs().SetInt(SharedPref::NextDishLevel, c.next);
+        f.g.prefs().SetInt("GameInitialize", INT_MAX);
+        ASSERT_TRUE(f.Load());
+        EXPECT_EQ(TextOf(f, "UI/Level"), c.shownLevel);
+        EXPECT_EQ(TextOf(f, "UI/Next"), c.shownNext);
+        f.gm->PlayBtnPressed();
+        EXPECT_EQ(f.gm->curLevel, c.played);
+    }
 }
 
 TEST(GameController, StartCounterSchedulesTheAppOpenAdOnEvenStarts) {

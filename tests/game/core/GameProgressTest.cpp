@@ -2,6 +2,7 @@
 // match their dish.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,9 +173,9 @@ TEST_F(GameProgressTest, SetCoinsCountStoresAndAsksTheCoinTextToRefresh) {
     EXPECT_EQ(GameProgress::GetCoinsCount(), 0);
 }
 
-TEST_F(GameProgressTest, SetHighestLevelClampsAtTheLevelCountOnly) {
+TEST_F(GameProgressTest, SetHighestLevelKeepsToTheLevelsThereAre) {
     const std::pair<int, int> cases[] = {{3, 3},   {4, 4}, {5, 5},  {6, 5},
-                                         {100, 5}, {0, 0}, {-3, -3}};
+                                         {100, 5}, {0, 1}, {-3, 1}, {INT_MIN, 1}};
     for (const auto& [given, stored] : cases) {
         SCOPED_TRACE(given);
         GameProgress::SetHighestLevel(given);
@@ -199,11 +200,46 @@ TEST_F(GameProgressTest, DishMilestonesReadWithMinusOneAndStoreOtherwise) {
     EXPECT_EQ(GameProgress::NextDishLevel(-1), 9);
     EXPECT_EQ(GameProgress::LastDishLevel(-1), 5);
 
-    // Only -1 reads: any other value, 0 and other negatives included, is stored.
+    // Only -1 reads: any other value is stored, within the bounds of a level.
     EXPECT_EQ(GameProgress::NextDishLevel(-2), 0);
-    EXPECT_EQ(GameProgress::NextDishLevel(-1), -2);
+    EXPECT_EQ(GameProgress::NextDishLevel(-1), 6) << "never at or before the last milestone";
     EXPECT_EQ(GameProgress::LastDishLevel(0), 0);
-    EXPECT_EQ(GameProgress::LastDishLevel(-1), 0);
+    EXPECT_EQ(GameProgress::LastDishLevel(-1), 1);
+}
+
+TEST_F(GameProgressTest, EverySavedNumberIsReadWithinItsRange) {
+    struct Case {
+        const std::string& key;
+        int stored;
+        int (*read)();
+        int expected;
+    };
+    auto coins = [] { return GameProgress::GetCoinsCount(); };
+    auto level = [] { return GameProgress::GetHighestLevel(); };
+    auto last = [] { return GameProgress::LastDishLevel(-1); };
+    auto next = [] { return GameProgress::NextDishLevel(-1); };
+    const Case cases[] = {
+        {SharedPref::Coins, -50, coins, 0},
+        {SharedPref::Coins, INT_MAX, coins, GameProgress::maxCoins},
+        {SharedPref::HighestLevel, -7, level, 1},
+        {SharedPref::HighestLevel, 0, level, 1},
+        {SharedPref::HighestLevel, INT_MAX, level, 5},
+        {SharedPref::HighestLevel, INT_MIN, level, 1},
+        {SharedPref::LastDishLevel, INT_MIN, last, 1},
+        {SharedPref::LastDishLevel, INT_MAX, last, GameProgress::maxLevel},
+        {SharedPref::NextDishLevel, INT_MIN, next, 2},
+        {SharedPref::NextDishLevel, INT_MAX, next, GameProgress::maxLevel + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + " = " + std::to_string(c.stored));
+        prefs->DeleteAll();
+        prefs->SetInt(c.key, c.stored);
+        EXPECT_EQ(c.read(), c.expected);
+    }
+    // A stored string where a number belongs reads as the default.
+    prefs->DeleteAll();
+    prefs->SetString(SharedPref::HighestLevel, "9");
+    EXPECT_EQ(GameProgress::GetHighestLevel(), 1);
 }
 
 TEST_F(GameProgressTest, DishLookupsFindTheFirstTableOrNothing) {
