@@ -122,6 +122,9 @@ void GameManager::SetLevelBar() {
 }
 
 void GameManager::PlayBtnPressed() {
+    // A level starts from the main menu only once the way back has brought it back: a return
+    // still running would otherwise carry the camera off the new level.
+    if (wayBack != WayBack::None) return;
     if (AudioController* ac = AudioController::Instance) {
         ac->PlaySfxSound(Sound::PlayBtn, node());
         ac->PlayBgMusic(Sound::GamePlay);
@@ -250,6 +253,10 @@ Routine GameManager::CloseQuitAppRoutine() {
 }
 
 void GameManager::BackBtnPressed() {
+    // One way back at a time: not while the popup closes, nor while the camera returns.
+    if (wayBack != WayBack::None) return;
+    Node* quit = general.quitGamePopup.Get();
+    if (quit && quit->activeSelf()) return;
     Click(node());
     InteractionHandler::AllowInteraction = false;
     Show(general.quitGamePopup, true);
@@ -257,12 +264,16 @@ void GameManager::BackBtnPressed() {
 }
 
 void GameManager::ServeBtnPressed() {
+    if (wayBack != WayBack::None) return;
     Click(node());
+    wayBack = WayBack::ClosingPopup;
     StartRoutine(GoBackTOMM(false));
 }
 
 void GameManager::LetGoBtnPressed() {
+    if (wayBack != WayBack::None) return;  // a second tap while the popup closes
     Click(node());
+    wayBack = WayBack::ClosingPopup;
     StartRoutine(GoBackTOMM(true));
 }
 
@@ -278,8 +289,10 @@ Routine GameManager::GoBackTOMM(bool leave) {
     quitClosing = false;
     if (!leave) {
         InteractionHandler::AllowInteraction = true;
+        wayBack = WayBack::None;
         co_return;
     }
+    wayBack = WayBack::Returning;
     // Left while the camera was still flying to the window: the flight and its arrival at the
     // order station are called off, or they would bring the in-level bar back over the menu.
     if (CameraController* cc = CameraController::instance) cc->CancelFlight();
@@ -293,6 +306,17 @@ Routine GameManager::GoBackTOMM(bool leave) {
     if (OrderHandler::instance) OrderHandler::instance->StopAllRoutines();
     if (OrderMachine::instance) OrderMachine::instance->DisableMenuScreen(true);
     if (CashHandler* cash = CashHandler::Instance()) cash->ResetCMachine();
+    if (CameraController::instance) {
+        // The camera controller brings the main menu back once the camera has arrived.
+        co_await WaitUntil([this] {
+            Node* menu = general.mainMenu.Get();
+            return !menu || menu->activeSelf();
+        });
+    } else {
+        SetMainMenu(true);
+        SetBackPanel(false);
+    }
+    wayBack = WayBack::None;
 }
 
 void GameManager::BlackLayerClicked() {

@@ -4,6 +4,7 @@
 // progress (coins, highest level, dish milestones, purchase strings) for every other behaviour.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ public:
     int appOpenRequests = 0;
     // Levels won since the scene started (seen by tests and the bot).
     int levelsWon = 0;
+    // Where the way back from a level is: the quit popup closing, then the camera returning
+    // to the main menu. Back, Stay, Leave and Play wait for it to end.
+    enum class WayBack : std::uint8_t { None, ClosingPopup, Returning };
+    WayBack wayBack = WayBack::None;
 
     static void Describe(Fields<GameManager>& f);
 

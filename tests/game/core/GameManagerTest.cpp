@@ -181,6 +181,64 @@ TEST(GameController, QuitPopupLeaveReturnsHomeWithoutAWin) {
     EXPECT_EQ(GameManager::GetHighestLevel(), 1);
 }
 
+// The way back from a level, one at a time: whatever the player presses while the popup
+// closes or the camera returns, the menu comes back once with no popup over it, and the
+// next Play starts a level that stays started.
+TEST(GameController, OneWayBackAtATime) {
+    struct Case {
+        const char* what;
+        void (*during)(FlowScene& f);  // pressed while the way back runs
+    };
+    const Case cases[] = {
+        {"nothing", [](FlowScene&) {}},
+        {"a second Leave while the popup closes",
+         [](FlowScene& f) {
+             f.w().StepSeconds(0.2f);
+             ASSERT_NE(f.g.audio(), nullptr);
+             f.g.audio()->ClearCalls();
+             f.gm->LetGoBtnPressed();
+             f.gm->ServeBtnPressed();
+             EXPECT_EQ(f.g.audio()->Count("play clip=click"), 0) << "the taps start nothing";
+         }},
+        {"the back arrow while the camera returns",
+         [](FlowScene& f) {
+             f.w().StepSeconds(0.7f);
+             ASSERT_EQ(f.gm->wayBack, GameManager::WayBack::Returning);
+             f.gm->BackBtnPressed();
+             EXPECT_FALSE(f.Find("UI/QuitPopup")->activeSelf());
+         }},
+        {"Play while the camera returns",
+         [](FlowScene& f) {
+             f.w().StepSeconds(0.7f);
+             f.gm->PlayBtnPressed();
+             EXPECT_EQ(f.cc->curCamPos, CamPos::Play) << "the return goes on";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlowScene f;
+        ASSERT_TRUE(f.Load());
+        f.gm->PlayBtnPressed();
+        f.w().StepSeconds(5.0f);
+        f.gm->BackBtnPressed();
+        f.gm->LetGoBtnPressed();
+        c.during(f);
+        f.w().StepSeconds(5.0f);
+        EXPECT_EQ(f.gm->wayBack, GameManager::WayBack::None);
+        EXPECT_TRUE(f.Find("UI/MainMenu")->activeSelf());
+        EXPECT_FALSE(f.Find("UI/QuitPopup")->activeSelf()) << "no popup over the menu";
+        EXPECT_FALSE(f.Find("UI/BackPanel")->activeSelf());
+
+        // The next Play is the player's: the camera goes to the order station and stays.
+        f.gm->PlayBtnPressed();
+        f.w().StepSeconds(6.0f);
+        EXPECT_EQ(f.cc->curCamPos, CamPos::Menu);
+        EXPECT_FALSE(f.Find("UI/MainMenu")->activeSelf());
+        EXPECT_TRUE(f.Find("UI/OrderScreen")->activeSelf());
+        EXPECT_TRUE(f.Find("UI/BackPanel")->activeSelf());
+    }
+}
+
 TEST(GameController, OneCoinTextRefreshesPerChange) {
     FlowScene f;
     ASSERT_TRUE(f.Load());
