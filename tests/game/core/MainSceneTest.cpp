@@ -65,9 +65,16 @@ TEST(MainScene, BotTakesTheOrdersOfTheFirstTenLevelsWithoutAWrongPress) {
         // else logged at error or warning level is a fault of the scene or the code.
         EXPECT_EQ(bot.countersReached, 1) << "the bot looks at the first counter\n"
                                           << bot.Summary();
-        const char* expected[] = {"Plus Btn Pressed", "Required items are mached",
-                                  "Reaching here means the order menu is completed",
-                                  "unlockdish varints count:- "};
+        const char* expected[] = {
+            "Plus Btn Pressed", "Minus Btn Pressed", "Required items are mached",
+            "Reaching here means the order menu is completed", "pointer event(s)",
+            // The recipe book's and the unlock bars' own diagnostics.
+            "Now Calculating with false", "Opening the panel to which ever",
+            "And the dish video unlock value", "Puchasing history", "is already purchased",
+            "Since its already purchased", "My price is", "Can unlock the price is right",
+            "Setting the date for recieve", "Add store popup opening here", "Here when the day",
+            "Opening web addresses not available", "No privacy-policy address is set",
+            "unlockdish varints count:- "};
         for (const LogLine& l : g.w().log.Lines()) {
             if (l.level == LogLevel::Info) continue;
             bool known = false;
@@ -117,56 +124,61 @@ TEST(MainScene, SettingsPopupSwitchesSoundAndMusicAndClosesAnimated) {
 }
 
 TEST(MainScene, RandomTapsAndPointerStormsNeverBreakTheGame) {
-    FakeServices services;  // a run always has its services; absent ones would say so
-    GameWorld g;
-    ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;
-    SeededRandom taps(12345);
-    const glm::vec2 screen(540, 960);
-    bool sawLevel = false, sawOrderCard = false;
-    for (int frame = 0; frame < 60 * 90; ++frame) {
-        const glm::vec2 p(taps.Value() * screen.x, taps.Value() * screen.y);
-        const int gesture = taps.Int(10);
-        if (gesture < 6) {  // a tap
-            Input::InjectPointer(PointerPhase::Down, p);
-            Input::InjectPointer(PointerPhase::Up, p);
-        } else if (gesture < 8) {  // a drag
-            Input::InjectPointer(PointerPhase::Down, p);
-            for (int k = 1; k <= 5; ++k)
-                Input::InjectPointer(PointerPhase::Move, p + glm::vec2(0.0f, -40.0f * k));
-            Input::InjectPointer(PointerPhase::Up, p + glm::vec2(0.0f, -200.0f));
-        } else if (gesture == 8 && frame % 600 == 0) {  // a storm, nonsense included
-            for (int k = 0; k < 3000; ++k)
-                Input::InjectPointer(
-                    static_cast<PointerPhase>(taps.Int(3)),
-                    glm::vec2(taps.Value() * 4000.0f - 2000.0f, k % 7 == 0 ? NAN : 480.0f));
+    // Each seed plays ninety seconds of taps and drags; every tenth second also brings a
+    // storm: a burst of 3,000 events, past the input queue's bound, nonsense included.
+    for (const std::uint64_t seed : {12345u, 7u, 2024u, 31337u}) {
+        SCOPED_TRACE(seed);
+        FakeServices services;  // a run always has its services; absent ones would say so
+        GameWorld g;
+        ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;
+        SeededRandom taps(seed);
+        const glm::vec2 screen(540, 960);
+        bool sawLevel = false, sawOrderCard = false;
+        int storms = 0;
+        for (int frame = 0; frame < 60 * 90; ++frame) {
+            const glm::vec2 p(taps.Value() * screen.x, taps.Value() * screen.y);
+            const int gesture = taps.Int(10);
+            if (frame % 600 == 300) {  // a storm
+                ++storms;
+                for (int k = 0; k < 3000; ++k)
+                    Input::InjectPointer(
+                        static_cast<PointerPhase>(taps.Int(3)),
+                        glm::vec2(taps.Value() * 4000.0f - 2000.0f, k % 7 == 0 ? NAN : 480.0f));
+            } else if (gesture < 6) {  // a tap
+                Input::InjectPointer(PointerPhase::Down, p);
+                Input::InjectPointer(PointerPhase::Up, p);
+            } else if (gesture < 8) {  // a drag
+                Input::InjectPointer(PointerPhase::Down, p);
+                for (int k = 1; k <= 5; ++k)
+                    Input::InjectPointer(PointerPhase::Move, p + glm::vec2(0.0f, -40.0f * k));
+                Input::InjectPointer(PointerPhase::Up, p + glm::vec2(0.0f, -200.0f));
+            }
+            g.w().Step();
+            if (CameraController* cc = CameraController::instance)
+                sawLevel = sawLevel || cc->curCamPos != CamPos::Play;
+            if (OrderHandler* oh = OrderHandler::instance)
+                sawOrderCard = sawOrderCard || oh->linesPresented > 0;
         }
-        g.w().Step();
-        if (CameraController* cc = CameraController::instance)
-            sawLevel = sawLevel || cc->curCamPos != CamPos::Play;
-        if (OrderHandler* oh = OrderHandler::instance)
-            sawOrderCard = sawOrderCard || oh->linesPresented > 0;
+        EXPECT_TRUE(sawLevel) << "the taps never started a level: the test would prove little";
+        EXPECT_TRUE(sawOrderCard);
+        EXPECT_EQ(storms, 9);
+        EXPECT_TRUE(g.w().log.Contains("dropped")) << "the storms reached the input queue's bound";
+        ASSERT_NE(GameManager::instance, nullptr);
+        ASSERT_NE(CameraController::instance, nullptr);
+        const char* expected[] = {
+            "Plus Btn Pressed",           "Minus Btn Pressed",
+            "Required items are mached",  "Reaching here means the order menu is completed",
+            "pointer event(s)",           "Recipe book",
+            "unlockdish varints count:- "};
+        for (const LogLine& l : g.w().log.Lines()) {
+            if (l.level == LogLevel::Info) continue;
+            bool known = false;
+            for (const char* e : expected) known = known || l.text.find(e) != std::string::npos;
+            EXPECT_TRUE(known) << l.text;
+        }
+        // However the taps fell, one of the two bars is up and the order screen only in a
+        // level.
+        GameManager* gm = GameManager::instance;
+        EXPECT_NE(gm->general.backPanel->activeSelf(), gm->general.coinBar->activeSelf());
     }
-    EXPECT_TRUE(sawLevel) << "the taps never started a level: the test would prove little";
-    EXPECT_TRUE(sawOrderCard);
-    ASSERT_NE(GameManager::instance, nullptr);
-    ASSERT_NE(CameraController::instance, nullptr);
-    const char* expected[] = {"Plus Btn Pressed", "Minus Btn Pressed", "Required items are mached",
-                              "Reaching here means the order menu is completed", "pointer events",
-                              // The recipe book's and the unlock bars' own diagnostics.
-                              "Now Calculating with false", "Opening the panel to which ever",
-                              "And the dish video unlock value", "Puchasing history",
-                              "is already purchased", "Since its already purchased", "My price is",
-                              "Can unlock the price is right", "Setting the date for recieve",
-                              "Add store popup opening here", "Here when the day",
-                              "Opening web addresses not available",
-                              "No privacy-policy address is set", "unlockdish varints count:- "};
-    for (const LogLine& l : g.w().log.Lines()) {
-        if (l.level == LogLevel::Info) continue;
-        bool known = false;
-        for (const char* e : expected) known = known || l.text.find(e) != std::string::npos;
-        EXPECT_TRUE(known) << l.text;
-    }
-    // However the taps fell, one of the two bars is up and the order screen only in a level.
-    GameManager* gm = GameManager::instance;
-    EXPECT_NE(gm->general.backPanel->activeSelf(), gm->general.coinBar->activeSelf());
 }
