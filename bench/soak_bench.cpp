@@ -12,20 +12,18 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/MemoryPrefs.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/testing/TestWorld.h"
-#include "game/core/ContentLoader.h"
 #include "game/core/GameManager.h"
-#include "game/core/GameProgress.h"
+#include "game/core/GameSession.h"
 #include "game/presentation/CameraController.h"
 #include "platform/Random.h"
 
 namespace {
 // Log lines that random input may cause; anything else at warning level or above is a fault.
 bool Expected(const std::string& text) {
-    for (const char* e : {"Plus Btn Pressed", "Minus Btn Pressed", "Required items are mached",
-                          "Reaching here means the order menu is completed", "pointer event(s)",
-                          "Recipe book"})
+    for (const char* e :
+         {"Plus Btn Pressed", "Minus Btn Pressed", "Required items are mached",
+          "Reaching here means the order menu is completed", "pointer event(s)", "Recipe book"})
         if (text.find(e) != std::string::npos) return true;
     return false;
 }
@@ -53,14 +51,13 @@ static void PointerSoak(benchmark::State& state) {
     const long long wanted = state.range(0);
     Log::SetConsoleEnabled(false);
     Content::SetRoot(CARHOP_CONTENT_DIR);
-    auto previousPrefs = Prefs::SetShared(std::make_unique<MemoryPrefs>());
-    ScopedRandom gameRandom(std::make_unique<SeededRandom>(7));
-    LoadResult content = ContentLoader::Load(CARHOP_CONTENT_DIR);
-    if (!content.Ok()) {
-        state.SkipWithError(content.error.c_str());
+    std::string loadError;
+    auto session = GameSession::Open(std::make_unique<MemoryPrefs>(),
+                                     std::make_unique<SeededRandom>(7), &loadError);
+    if (!session) {
+        state.SkipWithError(loadError.c_str());
         return;
     }
-    GameProgress::content = &*content.content;
     long long events = 0, frames = 0, levels = 0;
     std::string broken;
     for (auto _ : state) {
@@ -95,8 +92,8 @@ static void PointerSoak(benchmark::State& state) {
             }
             world.Step();
             ++frames;
-            const CamPos now = CameraController::instance ? CameraController::instance->curCamPos
-                                                          : CamPos::Play;
+            const CamPos now =
+                CameraController::instance ? CameraController::instance->curCamPos : CamPos::Play;
             if (now != last && now == CamPos::Menu) ++levels;
             last = now;
             broken = Broken(log);
@@ -108,8 +105,6 @@ static void PointerSoak(benchmark::State& state) {
     state.counters["events"] = static_cast<double>(events);
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["levels_started"] = static_cast<double>(levels);
-    GameProgress::content = nullptr;
-    Prefs::SetShared(std::move(previousPrefs));
 }
 BENCHMARK(PointerSoak)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kSecond);
 

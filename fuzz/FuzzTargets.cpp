@@ -85,11 +85,6 @@ void Quiet() {
     (void)once;
 }
 
-void LoadTables(const fs::path& dir, const std::string& file) {
-    LoadResult r = ContentLoader::Load(dir);
-    if (!r.Ok()) CheckMessage(r.error, file);
-}
-
 std::string Text(const std::uint8_t* data, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
@@ -104,6 +99,11 @@ struct RootFor {
         if (Content::Root() != previous) Content::SetRoot(previous);
     }
 };
+void LoadTables(const fs::path& dir, const std::string& file) {
+    RootFor root(dir.string());
+    LoadResult r = ContentLoader::Load();
+    if (!r.Ok()) CheckMessage(r.error, file);
+}
 }  // namespace
 
 namespace fuzz {
@@ -114,7 +114,7 @@ void SetContentDir(const char* dir) {
 void OrderString(const std::uint8_t* data, std::size_t size) {
     Quiet();
     const std::string order = Text(data, size);
-    auto parsed = LevelData::ParseOrderList(order);
+    auto parsed = LevelData::ParseOrder(order);
     auto menu = LevelData::SetOrder(order);
     if (parsed.Ok() != menu.Ok()) Broken("SetOrder fails exactly when its parse does", order);
     (void)LevelData::ParseDecimal(order);
@@ -178,7 +178,17 @@ void Assets(const std::uint8_t* data, std::size_t size) {
         WriteFile(dir / "SoundsData.json", data + 1, size - 1);
         RootFor root(dir.string());
         std::string error;
-        if (!SoundsData::Load(&error)) CheckMessage(error, "SoundsData.json");
+        auto table = SoundsData::Load(&error);
+        if (!table) {
+            CheckMessage(error, "SoundsData.json");
+            return;
+        }
+        // A table that loads has one entry for every sound, named after it.
+        for (int i = 0; i < SoundsNames::kCount; ++i) {
+            const SoundsInfo* e = table->Find(static_cast<Sound>(i));
+            if (!e || e->name != SoundsNames::Name(static_cast<Sound>(i)))
+                Broken("every sound has its entry", std::to_string(i));
+        }
         return;
     }
     RootFor root(contentDir());

@@ -46,6 +46,27 @@ std::optional<SoundsData> SoundsData::Load(std::string* error) {
         if (static_cast<int>(d.AllSounds.size()) != SoundsNames::kCount)
             ctx.FailMessage("expected one entry per sound (" + std::to_string(SoundsNames::kCount) +
                             "), found " + std::to_string(d.AllSounds.size()));
+        // Lookups go by sName and take the first entry: a second entry for a sound would leave
+        // another sound without one, silent; a name that is no sound's is a misspelling.
+        for (std::size_t i = 0; i < d.AllSounds.size(); ++i) {
+            const SoundsInfo& e = d.AllSounds[i];
+            LoadContext::Scope si(ctx, std::to_string(i));
+            if (!SoundsNames::Parse(e.name)) {
+                LoadContext::Scope sn(ctx, "name");
+                ctx.FailMessage("no sound is named '" + e.name + "'");
+            }
+            if (e.name != SoundsNames::Name(e.sName)) {
+                LoadContext::Scope sn(ctx, "sName");
+                ctx.FailMessage("the entry named '" + e.name + "' is for the sound '" +
+                                std::string(SoundsNames::Name(e.sName)) + "'");
+            }
+            for (std::size_t k = 0; k < i; ++k)
+                if (d.AllSounds[k].sName == e.sName) {
+                    LoadContext::Scope sn(ctx, "sName");
+                    ctx.FailMessage("a second entry for the sound '" + e.name + "' (the first is " +
+                                    std::to_string(k) + ")");
+                }
+        }
     });
     if (!ok) return std::nullopt;
     return data;

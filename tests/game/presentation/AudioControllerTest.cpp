@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/audio/AudioSource.h"
 #include "game/core/SharedPref.h"
 #include "game/presentation/AudioController.h"
@@ -122,6 +126,43 @@ TEST(SoundsTable, ShippedTableHasOneClipPerSound) {
         EXPECT_EQ(e->name, SoundsNames::kNames[static_cast<std::size_t>(i)]);
         EXPECT_FALSE(e->clip.empty()) << e->name;
     }
+}
+
+TEST(SoundsTable, RefusesASecondEntryForASoundAndNamesOfNoSound) {
+    GameWorld g;
+    const std::string shipped = Content::Root();
+    std::ifstream in(shipped + "/SoundsData.json");
+    const std::string table((std::istreambuf_iterator<char>(in)), {});
+    struct Case {
+        const char* what;
+        std::string from, to;  // the one change to the shipped table
+        const char* says;
+    };
+    const Case cases[] = {
+        {"two entries for one sound", R"("sName": "GamePlay")", R"("sName": "MainMenu")",
+         "at /AllSounds/1/sName: the entry named 'GamePlay' is for the sound 'MainMenu'"},
+        {"a name of no sound", R"("name": "BtnClick")", R"("name": "ButtonClick")",
+         "at /AllSounds/2/name: no sound is named 'ButtonClick'"},
+        {"a duplicate with its name", "\"GamePlay\",\n      \"sName\": \"GamePlay\"",
+         "\"MainMenu\",\n      \"sName\": \"MainMenu\"",
+         "at /AllSounds/1/sName: a second entry for the sound 'MainMenu' (the first is 0)"},
+    };
+    const auto dir = std::filesystem::temp_directory_path() / "carhop-sounds-table";
+    std::filesystem::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string changed = table;
+        const auto at = changed.find(c.from);
+        ASSERT_NE(at, std::string::npos) << "the shipped table changed its layout";
+        changed.replace(at, c.from.size(), c.to);
+        std::ofstream(dir / "SoundsData.json") << changed;
+        Content::SetRoot(dir.string());
+        std::string error;
+        EXPECT_FALSE(SoundsData::Load(&error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        Content::SetRoot(shipped);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SoundsTable, ValidationRenumbersWhenTheLengthChanged) {
