@@ -119,6 +119,37 @@ one_style "drawer without small notes" "$out" ".*scenes/Main\.json"
 echo "$out" | grep -q "the drawer's notes (5, 10, 20, 50, 100) cannot give a change of 11" ||
   fail "drawer without small notes message: $out"
 
+# Faults the game used to meet only mid-level (or by crashing) stop it at start.
+for case in "number:scenes/Main.json:a number out of range" \
+            "controller:anim/Popup.controller.json:cannot be read" \
+            "timeline:timelines/PlayToMenu.timeline.json:cannot be read"; do
+  IFS=: read -r what file says <<<"$case"
+  rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"
+  if [ "$what" = number ]; then
+    sed -i '0,/"position": \[/s//"position": [1e400, /' "$tmp/content/$file"
+  else
+    rm "$tmp/content/$file"
+  fi
+  out=$("$bin" --headless --frames 5 --scene scenes/Main.json --content "$tmp/content" \
+    --data-dir "$tmp/d6" 2>&1)
+  status=$?
+  [ "$status" -eq 2 ] || fail "$what: status $status, expected 2 ($out)"
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "$what: more than one line: $out"
+  echo "$out" | grep -q "$file: .*$says" || fail "$what message: $out"
+done
+
+# A save from a newer version is read and left exactly as it was.
+"$bin" --headless --frames 3 --scene scenes/Main.json --content "$content" \
+  --data-dir "$tmp/newer" >/dev/null 2>&1 ||
+  fail "first run for the newer save failed"
+sqlite3 "$tmp/newer/prefs.sqlite" "PRAGMA user_version = 2;"
+before=$(sha1sum < "$tmp/newer/prefs.sqlite")
+out=$("$bin" --headless --frames 3 --scene scenes/Main.json --content "$content" \
+  --data-dir "$tmp/newer" 2>&1) ||
+  fail "a newer save stopped the game: $out"
+[ "$(sha1sum < "$tmp/newer/prefs.sqlite")" = "$before" ] || fail "the newer save was changed"
+ls "$tmp/newer" | grep -q corrupt && fail "the newer save was moved aside"
+
 for run in 1 2 3; do
   "$bin" --headless --frames 3 --scene scenes/Main.json --content "$content" \
     --data-dir "$tmp/keep" >/dev/null 2>&1 ||
