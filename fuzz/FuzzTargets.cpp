@@ -99,10 +99,17 @@ struct RootFor {
         if (Content::Root() != previous) Content::SetRoot(previous);
     }
 };
-void LoadTables(const fs::path& dir, const std::string& file) {
+// The tables are checked against each other (a level names a dish's variants), so a changed
+// dish may be refused through levels.json: the message names one of the tables' files.
+void LoadTables(const fs::path& dir) {
     RootFor root(dir.string());
     LoadResult r = ContentLoader::Load();
-    if (!r.Ok()) CheckMessage(r.error, file);
+    if (r.Ok()) return;
+    const std::string& e = r.error;
+    const bool named = e.starts_with(ContentLoader::kLevelsFile) ||
+                       e.starts_with(ContentLoader::kBalanceFile) ||
+                       e.starts_with(std::string(ContentLoader::kDishesDir) + "/");
+    CheckMessage(e, named ? e.substr(0, e.find(':')) : std::string("a table's file"));
 }
 }  // namespace
 
@@ -124,7 +131,7 @@ void Levels(const std::uint8_t* data, std::size_t size) {
     Quiet();
     const fs::path& dir = TablesCopy();
     WriteFile(dir / "levels.json", data, size);
-    LoadTables(dir, "levels.json");
+    LoadTables(dir);
 }
 
 void Dishes(const std::uint8_t* data, std::size_t size) {
@@ -134,7 +141,7 @@ void Dishes(const std::uint8_t* data, std::size_t size) {
     const std::string name = std::string(names[data[0] % 6]) + ".json";
     const fs::path& dir = TablesCopy();
     WriteFile(dir / "dishes" / name, data + 1, size - 1);
-    LoadTables(dir, name);
+    LoadTables(dir);
     // Put the shipped table back for the next input.
     fs::copy_file(fs::path(contentDir()) / "dishes" / name, dir / "dishes" / name,
                   fs::copy_options::overwrite_existing);

@@ -91,7 +91,7 @@ bool DeeperThan(const json& doc, int limit) {
 std::shared_ptr<const json> ParseText(std::string_view text, const std::string& label,
                                       std::string* error) {
     auto fail = [&](const std::string& message) {
-        if (error) *error = label + ": " + message;
+        if (error) *error = OneLine(label + ": " + message);
         return nullptr;
     };
     if (text.size() > ContentLimits::kMaxFileBytes)

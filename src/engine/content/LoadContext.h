@@ -9,6 +9,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -18,9 +19,13 @@ class Node;
 class Scene;
 
 // A content file that cannot be used. what() is the one line shown to the player/author.
+// Control characters (a key with a line break in it) are written as escapes, so the message
+// stays one line whatever the file holds.
+std::string OneLine(std::string_view text);
+
 class ContentError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ContentError(std::string_view message) : std::runtime_error(OneLine(message)) {}
 };
 
 class LoadContext {

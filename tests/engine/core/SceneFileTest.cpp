@@ -135,6 +135,9 @@ TEST(SceneFile, BadContentNamesFileAndPath) {
          "at /nodes/0: a node needs \"name\""},
         {"unknown node key", R"({ "nodes": [ { "name": "A", "pos": [0,0,0] } ] })",
          "unknown node key 'pos'"},
+        {"a key with a line break (found by the fuzzer: the message had two lines)",
+         R"({ "nodes": [ { "name": "A", "com\nponents\u0001": [] } ] })",
+         R"(unknown node key 'com\nponents\x01')"},
         {"bad position", R"({ "nodes": [ { "name": "A", "position": [0, "x", 0] } ] })",
          "at /nodes/0/position: expected an array of 3 numbers"},
         {"bad shape", R"({ "nodes": [ { "name": "A", "mesh": { "shape": "blob" } } ] })",
@@ -219,6 +222,7 @@ TEST(SceneFile, BadContentNamesFileAndPath) {
         EXPECT_NE(w.lastError.find(c.expected), std::string::npos)
             << c.name << ": message was: " << w.lastError;
         EXPECT_NE(w.lastError.find("bad.json"), std::string::npos) << c.name << ": " << w.lastError;
+        EXPECT_EQ(w.lastError.find('\n'), std::string::npos) << c.name << ": one line";
         EXPECT_EQ(w.engine.Scenes().size(), scenesBefore) << c.name << ": nothing is left behind";
     }
 }
