@@ -5,11 +5,22 @@
 #include <fmt/format.h>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/WavInfo.h"
+#include "engine/content/Content.h"
 #include "engine/content/FieldsImpl.h"
 #include "engine/core/Log.h"
 
+namespace {
+// A sound that cannot play shows when the content loads, not as silence in the middle of a level.
+std::string CheckWavFile(const std::string& path) {
+    WavInfo info;
+    std::string error;
+    return WavInfo::Read(Content::PathOf(path), info, &error) ? std::string() : path + ": " + error;
+}
+}  // namespace
+
 void AudioSource::Describe(Fields<AudioSource>& f) {
-    f.Field("clip", &AudioSource::clipPath)
+    f.Asset("clip", &AudioSource::clipPath, &CheckWavFile)
         .Field("loop", &AudioSource::looping)
         .Field("volume", &AudioSource::vol)
         .Field("playOnAwake", &AudioSource::playOnAwake)

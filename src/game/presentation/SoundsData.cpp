@@ -1,5 +1,7 @@
 #include "game/presentation/SoundsData.h"
 
+#include "engine/audio/WavInfo.h"
+#include "engine/content/Content.h"
 #include "engine/content/FieldsImpl.h"
 
 void SoundsInfo::Describe(Fields<SoundsInfo>& f) {
@@ -59,6 +61,14 @@ std::optional<SoundsData> SoundsData::Load(std::string* error) {
                 LoadContext::Scope sn(ctx, "sName");
                 ctx.FailMessage("the entry named '" + e.name + "' is for the sound '" +
                                 std::string(SoundsNames::Name(e.sName)) + "'");
+            }
+            if (!e.clip.empty()) {
+                WavInfo info;
+                std::string wrong;
+                if (!WavInfo::Read(Content::PathOf(e.clip), info, &wrong)) {
+                    LoadContext::Scope sc(ctx, "clip");
+                    ctx.FailMessage(e.clip + ": " + wrong);
+                }
             }
             for (std::size_t k = 0; k < i; ++k)
                 if (d.AllSounds[k].sName == e.sName) {

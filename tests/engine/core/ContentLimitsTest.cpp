@@ -177,6 +177,11 @@ TEST_F(LimitsTest, EveryFileAComponentNamesIsCheckedWhenTheSceneLoads) {
          "at /states/0/speed: a state's speed is 0 to 100"},
         {"an animator at a negative speed", R"({"type": "Animator", "speed": -1})",
          "at /nodes/0/components/0/speed: expected a number from 0"},
+        {"a sound file that is not there", R"({"type": "AudioSource", "clip": "audio/none.wav"})",
+         "at /nodes/0/components/0/clip: audio/none.wav: "},
+        {"a sound file that is no sound",
+         R"({"type": "AudioSource", "clip": "timelines/Day.timeline.json"})",
+         "at /nodes/0/components/0/clip: timelines/Day.timeline.json: "},
     };
     for (const Case& c : cases) {
         Write("scenes/S.json",

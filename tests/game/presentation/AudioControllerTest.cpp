@@ -143,12 +143,17 @@ TEST(SoundsTable, RefusesASecondEntryForASoundAndNamesOfNoSound) {
          "at /AllSounds/1/sName: the entry named 'GamePlay' is for the sound 'MainMenu'"},
         {"a name of no sound", R"("name": "BtnClick")", R"("name": "ButtonClick")",
          "at /AllSounds/2/name: no sound is named 'ButtonClick'"},
+        {"a clip that is not there", R"("clip": "audio/click.wav")", R"("clip": "audio/clik.wav")",
+         "at /AllSounds/2/clip: audio/clik.wav: "},
         {"a duplicate with its name", "\"GamePlay\",\n      \"sName\": \"GamePlay\"",
          "\"MainMenu\",\n      \"sName\": \"MainMenu\"",
          "at /AllSounds/1/sName: a second entry for the sound 'MainMenu' (the first is 0)"},
     };
     const auto dir = std::filesystem::temp_directory_path() / "carhop-sounds-table";
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    std::filesystem::create_directory_symlink(std::filesystem::absolute(shipped + "/audio"),
+                                              dir / "audio");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string changed = table;
