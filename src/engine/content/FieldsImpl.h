@@ -53,22 +53,13 @@ std::string FitArg(MethodArg& arg, ArgKind kind);
 template <class V>
 V ReadWhole(const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_number_integer()) ctx.Fail("a whole number", j);
-    using L = std::numeric_limits<V>;
-    auto refuse = [&] {
-        ctx.Fail(
-            "a whole number from " + std::to_string(L::min()) + " to " + std::to_string(L::max()),
-            j);
-    };
-    if (j.is_number_unsigned()) {
-        const auto u = j.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(L::max())) refuse();
-        return static_cast<V>(u);
-    }
-    const auto v = j.get<std::int64_t>();
-    if (v < static_cast<std::int64_t>(L::min()) ||
-        (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(L::max())))
-        refuse();
-    return static_cast<V>(v);
+    const bool fits = j.is_number_unsigned() ? std::in_range<V>(j.get<unsigned long long>())
+                                             : std::in_range<V>(j.get<long long>());
+    if (!fits)
+        ctx.Fail("a whole number from " + std::to_string(std::numeric_limits<V>::min()) + " to " +
+                     std::to_string(std::numeric_limits<V>::max()),
+                 j);
+    return j.get<V>();
 }
 
 template <class A>
@@ -196,14 +187,7 @@ void Read(const nlohmann::json& j, V& out, LoadContext& ctx) {
                                           : " or their numbers (" + numbers + ")"),
                  j);
     } else if constexpr (std::is_integral_v<V>) {
-        if (!j.is_number_integer()) ctx.Fail("a whole number", j);
-        const bool fits = j.is_number_unsigned() ? std::in_range<V>(j.get<unsigned long long>())
-                                                 : std::in_range<V>(j.get<long long>());
-        if (!fits)
-            ctx.Fail("a whole number from " + std::to_string(std::numeric_limits<V>::min()) +
-                         " to " + std::to_string(std::numeric_limits<V>::max()),
-                     j);
-        out = j.get<V>();
+        out = ReadWhole<V>(j, ctx);
     } else if constexpr (std::is_same_v<V, float>) {
         out = ReadFiniteFloat(j, ctx);
     } else if constexpr (std::is_floating_point_v<V>) {

@@ -115,8 +115,8 @@ void ApplyNodeKeys(const std::shared_ptr<const json>& docPtr, const json& d, Nod
         if (v->is_string()) {
             node.layer = Layers::FromName(v->get<std::string>());
             if (node.layer < 0) ctx.FailMessage("all 32 render layers are taken");
-        } else if (v->is_number_integer() && v->get<int>() >= 0 && v->get<int>() < 32) {
-            node.layer = v->get<int>();
+        } else if (v->is_number_integer() && v->get<long long>() >= 0 && v->get<long long>() < 32) {
+            node.layer = static_cast<int>(v->get<long long>());
         } else {
             ctx.Fail("a layer name or a number 0 to 31", *v);
         }
@@ -137,7 +137,7 @@ void ApplyNodeKeys(const std::shared_ptr<const json>& docPtr, const json& d, Nod
         LoadContext::Scope s(ctx, "scale");
         glm::vec3 sc;
         if (v->is_number())
-            sc = glm::vec3(v->get<float>());
+            sc = glm::vec3(fieldio::ReadFiniteFloat(*v, ctx));
         else
             fieldio::Read(*v, sc, ctx);
         node.SetLocalScale(sc);

@@ -193,6 +193,8 @@ TEST(SceneFile, BadContentNamesFileAndPath) {
         {"number beyond a float",
          R"({ "nodes": [ { "name": "A", "components": [ { "type": "Stall", "seats": 1, "speed": 1e39 } ] } ] })",
          "at /nodes/0/components/0/speed: expected a number within"},
+        {"uniform scale beyond a float", R"({ "nodes": [ { "name": "A", "scale": 1e39 } ] })",
+         "at /nodes/0/scale: expected a number within"},
         {"position beyond a float",
          R"({ "nodes": [ { "name": "A", "position": [0, -1e39, 0] } ] })",
          "at /nodes/0/position/1: expected a number within"},
