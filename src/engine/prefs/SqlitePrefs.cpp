@@ -479,8 +479,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
     if (!connection && failure.newer) {
         // Left exactly as it is: going back a version must not cost the newer one its save.
         prefs->cache.DeleteAll();
-        prefs->LoadReadOnly(
-            fmt::format("is from a newer version of the game ({})", failure.reason), false);
+        prefs->LoadReadOnly(fmt::format("is from a newer version of the game ({})", failure.reason),
+                            false);
         return prefs;
     }
     if (!connection && failure.damaged) {
@@ -584,8 +584,8 @@ void SqlitePrefs::SetFloat(std::string_view key, float value) {
 void SqlitePrefs::SetString(std::string_view key, std::string_view value) {
     cache.SetString(key, value);
     Write(key, [&] {
-        return connection->Upsert(
-            key, kTypeString, [&](sqlite3_stmt* s, int i) { Connection::Bind(s, i, value); });
+        return connection->Upsert(key, kTypeString,
+                                  [&](sqlite3_stmt* s, int i) { Connection::Bind(s, i, value); });
     });
 }
 

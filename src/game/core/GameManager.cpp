@@ -124,7 +124,7 @@ void GameManager::SetLevelBar() {
 void GameManager::PlayBtnPressed() {
     // A level starts from the main menu only once the way back has brought it back: a return
     // still running would otherwise carry the camera off the new level.
-    if (wayBack != WayBack::None) return;
+    if (GoingBack()) return;
     if (AudioController* ac = AudioController::Instance) {
         ac->PlaySfxSound(Sound::PlayBtn, node());
         ac->PlayBgMusic(Sound::GamePlay);
@@ -252,9 +252,18 @@ Routine GameManager::CloseQuitAppRoutine() {
     quitAppClosing = false;
 }
 
+bool GameManager::GoingBack() {
+    // The return ends the moment the main menu is back, even before this routine resumes.
+    if (wayBack == WayBack::Returning) {
+        Node* menu = general.mainMenu.Get();
+        if (!menu || menu->activeSelf()) wayBack = WayBack::None;
+    }
+    return wayBack != WayBack::None;
+}
+
 void GameManager::BackBtnPressed() {
     // One way back at a time: not while the popup closes, nor while the camera returns.
-    if (wayBack != WayBack::None) return;
+    if (GoingBack()) return;
     Node* quit = general.quitGamePopup.Get();
     if (quit && quit->activeSelf()) return;
     Click(node());
@@ -264,14 +273,14 @@ void GameManager::BackBtnPressed() {
 }
 
 void GameManager::ServeBtnPressed() {
-    if (wayBack != WayBack::None) return;
+    if (GoingBack()) return;
     Click(node());
     wayBack = WayBack::ClosingPopup;
     StartRoutine(GoBackTOMM(false));
 }
 
 void GameManager::LetGoBtnPressed() {
-    if (wayBack != WayBack::None) return;  // a second tap while the popup closes
+    if (GoingBack()) return;  // a second tap while the popup closes
     Click(node());
     wayBack = WayBack::ClosingPopup;
     StartRoutine(GoBackTOMM(true));

@@ -120,6 +120,7 @@ public:
 private:
     Routine CloseSettingRoutine();
     Routine GoBackTOMM(bool leave);
+    bool GoingBack();
     Routine CloseQuitAppRoutine();
     bool levelRunning = false;
     // A popup playing its closing animation is no longer the one a back press closes.
