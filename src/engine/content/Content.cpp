@@ -119,13 +119,13 @@ std::shared_ptr<const json> ParseFile(const std::string& relative, std::string* 
     if (!ec && size > ContentLimits::kMaxFileBytes) {
         // Refused before reading: a huge file would cost several times its size in memory.
         if (error)
-            *error = relative + ": the file is larger than " +
-                     std::to_string(ContentLimits::kMaxFileBytes / (1024 * 1024)) + " MB";
+            *error = OneLine(relative + ": the file is larger than " +
+                             std::to_string(ContentLimits::kMaxFileBytes / (1024 * 1024)) + " MB");
         return nullptr;
     }
     std::ifstream in(full, std::ios::binary);
     if (!in) {
-        if (error) *error = relative + ": cannot be read (looked in " + full + ")";
+        if (error) *error = OneLine(relative + ": cannot be read (looked in " + full + ")");
         return nullptr;
     }
     std::stringstream ss;
