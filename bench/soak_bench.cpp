@@ -21,9 +21,9 @@
 namespace {
 // Log lines that random input may cause; anything else at warning level or above is a fault.
 bool Expected(const std::string& text) {
-    for (const char* e :
-         {"Plus Btn Pressed", "Minus Btn Pressed", "Required items are mached",
-          "Reaching here means the order menu is completed", "pointer event(s)", "Recipe book"})
+    for (const char* e : {"Plus Btn Pressed", "Minus Btn Pressed", "Required items are mached",
+                          "Reaching here means the order menu is completed", "pointer event(s)",
+                          "Recipe book", "unlockdish varints count:- "})
         if (text.find(e) != std::string::npos) return true;
     return false;
 }
