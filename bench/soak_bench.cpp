@@ -17,6 +17,7 @@
 #include "game/core/GameSession.h"
 #include "game/presentation/CameraController.h"
 #include "platform/Random.h"
+#include "platform/fake/FakeServices.h"
 
 namespace {
 // Log lines that random input may cause; anything else at warning level or above is a fault.
@@ -61,6 +62,7 @@ static void PointerSoak(benchmark::State& state) {
     long long events = 0, frames = 0, levels = 0;
     std::string broken;
     for (auto _ : state) {
+        FakeServices services;  // a run always has its services; absent ones would say so
         TestWorld world;
         if (!world.LoadSceneFile("scenes/Main.json")) {
             state.SkipWithError(world.lastError.c_str());

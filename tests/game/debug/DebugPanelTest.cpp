@@ -98,7 +98,7 @@ TEST(DebugPanel, CoinsStopAtTheTopInsteadOfWrapping) {
     ASSERT_TRUE(s.loaded) << s.g.w().lastError;
     GameManager::SetCoinsCount(2147483000);
     s.Find("UI/DebugPanel")->GetComponent<DebugPanel>()->AddTestCoins();
-    EXPECT_EQ(GameManager::GetCoinsCount(), 2147483647);
+    EXPECT_EQ(GameManager::GetCoinsCount(), GameProgress::maxCoins) << "the saved bound";
 }
 
 TEST(Spinner, TurnsAHundredDegreesASecondAboutTheVerticalFromItsAuthoredAngles) {
