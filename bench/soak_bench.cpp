@@ -22,9 +22,16 @@
 namespace {
 // Log lines that random input may cause; anything else at warning level or above is a fault.
 bool Expected(const std::string& text) {
-    for (const char* e : {"Plus Btn Pressed", "Minus Btn Pressed", "Required items are mached",
-                          "Reaching here means the order menu is completed", "pointer event(s)",
-                          "Recipe book", "unlockdish varints count:- "})
+    for (const char* e :
+         {"Plus Btn Pressed", "Minus Btn Pressed", "Required items are mached",
+          "Reaching here means the order menu is completed", "pointer event(s)",
+          "unlockdish varints count:- ",
+          // The recipe book's and the unlock bars' own diagnostics.
+          "Now Calculating with false", "Opening the panel to which ever",
+          "And the dish video unlock value", "Puchasing history", "is already purchased",
+          "Since its already purchased", "My price is", "Can unlock the price is right",
+          "Setting the date for recieve", "Add store popup opening here", "Here when the day",
+          "Opening web addresses not available", "No privacy-policy address is set"})
         if (text.find(e) != std::string::npos) return true;
     return false;
 }

@@ -65,16 +65,9 @@ TEST(MainScene, BotTakesTheOrdersOfTheFirstTenLevelsWithoutAWrongPress) {
         // else logged at error or warning level is a fault of the scene or the code.
         EXPECT_EQ(bot.countersReached, 1) << "the bot looks at the first counter\n"
                                           << bot.Summary();
-        const char* expected[] = {
-            "Plus Btn Pressed", "Minus Btn Pressed", "Required items are mached",
-            "Reaching here means the order menu is completed", "pointer event(s)",
-            // The recipe book's and the unlock bars' own diagnostics.
-            "Now Calculating with false", "Opening the panel to which ever",
-            "And the dish video unlock value", "Puchasing history", "is already purchased",
-            "Since its already purchased", "My price is", "Can unlock the price is right",
-            "Setting the date for recieve", "Add store popup opening here", "Here when the day",
-            "Opening web addresses not available", "No privacy-policy address is set",
-            "unlockdish varints count:- "};
+        const char* expected[] = {"Plus Btn Pressed", "Required items are mached",
+                                  "Reaching here means the order menu is completed",
+                                  "unlockdish varints count:- "};
         for (const LogLine& l : g.w().log.Lines()) {
             if (l.level == LogLevel::Info) continue;
             bool known = false;
@@ -166,9 +159,14 @@ TEST(MainScene, RandomTapsAndPointerStormsNeverBreakTheGame) {
         ASSERT_NE(GameManager::instance, nullptr);
         ASSERT_NE(CameraController::instance, nullptr);
         const char* expected[] = {
-            "Plus Btn Pressed",           "Minus Btn Pressed",
-            "Required items are mached",  "Reaching here means the order menu is completed",
-            "pointer event(s)",           "Recipe book",
+            "Plus Btn Pressed", "Minus Btn Pressed", "Required items are mached",
+            "Reaching here means the order menu is completed", "pointer event(s)",
+            // The recipe book's and the unlock bars' own diagnostics.
+            "Now Calculating with false", "Opening the panel to which ever",
+            "And the dish video unlock value", "Puchasing history", "is already purchased",
+            "Since its already purchased", "My price is", "Can unlock the price is right",
+            "Setting the date for recieve", "Add store popup opening here", "Here when the day",
+            "Opening web addresses not available", "No privacy-policy address is set",
             "unlockdish varints count:- "};
         for (const LogLine& l : g.w().log.Lines()) {
             if (l.level == LogLevel::Info) continue;
