@@ -31,7 +31,9 @@ bool Expected(const std::string& text) {
           "And the dish video unlock value", "Puchasing history", "is already purchased",
           "Since its already purchased", "My price is", "Can unlock the price is right",
           "Setting the date for recieve", "Add store popup opening here", "Here when the day",
-          "Opening web addresses not available", "No privacy-policy address is set"})
+          "Opening web addresses not available", "No privacy-policy address is set",
+          // A piece let go of at a counter.
+          "Item Released from the user hold"})
         if (text.find(e) != std::string::npos) return true;
     return false;
 }
