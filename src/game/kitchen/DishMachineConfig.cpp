@@ -8,6 +8,8 @@
 #include "engine/content/FieldsImpl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/physics/Collider.h"
 #include "game/core/GameManager.h"
 #include "game/core/UtilClass.h"
@@ -15,6 +17,9 @@
 #include "game/kitchen/DishMachinesHandler.h"
 #include "game/kitchen/DishVariantConfig.h"
 #include "game/kitchen/IngPreviewBar.h"
+#include "game/core/SharedPref.h"
+#include "game/presentation/AudioController.h"
+#include "game/presentation/CameraController.h"
 #include "game/progression/TutorialManager.h"
 
 void DishMachineConfig::IngInfo::Describe(Fields<IngInfo>& f) {
@@ -35,7 +40,19 @@ void DishMachineConfig::Describe(Fields<DishMachineConfig>& f) {
         .Field("showNonComboSlotItems", &DishMachineConfig::showNonComboSlotItems)
         .Field("ingPreBars", &DishMachineConfig::ingPreBars, Required)
         .Field("myIngredients", &DishMachineConfig::myIngredients)
-        .Field("slots", &DishMachineConfig::slots);
+        .Field("slots", &DishMachineConfig::slots)
+        .Method("PlaceBaseIngredient", &DishMachineConfig::PlaceBaseIngredient)
+        .Method("SelectDonutTopping", &DishMachineConfig::SelectDonutTopping)
+        .Method("ApplyTopping", &DishMachineConfig::ApplyTopping)
+        .Method("DonutToppingFLow", &DishMachineConfig::DonutToppingFLow)
+        .Method("IngSelectAsVar", &DishMachineConfig::IngSelectAsVar)
+        .Method("CoffeeBtn", &DishMachineConfig::CoffeeBtn)
+        .Method("CoffeeBtnUp", &DishMachineConfig::CoffeeBtnUp)
+        .Method("FillGlass", &DishMachineConfig::FillGlassAt)
+        .Method("WrapStoveTaped", &DishMachineConfig::WrapStoveTaped)
+        .Method("ApplyPizzaSouse", &DishMachineConfig::ApplyPizzaSouse)
+        .Method("TapOnBottle", &DishMachineConfig::TapOnBottleAt)
+        .Method("SetCoffeeGlassPos", &DishMachineConfig::SetCoffeeGlassPos);
 }
 CARHOP_REGISTER_COMPONENT(DishMachineConfig);
 
@@ -265,4 +282,355 @@ void DishMachineConfig::SetCookedVar() {
         return;
     }
     SetCurCookingVar();
+}
+
+// --- the per-dish steps ------------------------------------------------------------------------
+
+namespace {
+bool TutAt(std::initializer_list<int> ids, int phase) {
+    if (!TutorialManager::isTutRunning || TutorialManager::tutPhaseIndex != phase) return false;
+    for (int id : ids)
+        if (TutorialManager::tutId == id) return true;
+    return false;
+}
+}  // namespace
+
+void DishMachineConfig::Click(Sound s) {
+    if (AudioController* a = AudioController::Instance) a->PlaySfxSound(s, node());
+}
+
+void DishMachineConfig::StopSfx() {
+    if (AudioController* a = AudioController::Instance) a->StopPlaySfx(node());
+}
+
+Animator* DishMachineConfig::DishAnimator(std::size_t i) const {
+    return i < dishAnimators.size() ? dishAnimators[i].Get() : nullptr;
+}
+
+Node* DishMachineConfig::CounterPart(const std::string& path) {
+    if (path.empty() || path == ".") return node();
+    return node()->Find(path);
+}
+
+void DishMachineConfig::PlaceBaseIngredient() {
+    if (!SetDishVariant()) return;
+    Click(Sound::ItemClick);
+    if (TutorialManager::isTutRunning) {
+        const int id = TutorialManager::tutId, phase = TutorialManager::tutPhaseIndex;
+        Log::Error(fmt::format("Tut id is {0} and phase id is: {1} ", id, phase));
+        const std::string event =
+            fmt::format("{}{}{}{}", "Curent_Tutorial = ", id, " , Phase_Number =", phase);
+        if (tutorialProgressHook) tutorialProgressHook(event);
+        if (TutAt({1, 3, 9}, 2) || TutAt({2, 5, 7, 8}, 1))
+            TutorialManager::showNext = true;
+        else
+            return;  // the dish stays, without its base step
+    }
+    if (myName == MachineName::WrapCounter) {
+        StartRoutine(WrapBakeWait());
+        return;
+    }
+    if (myName == MachineName::DonutCounter) {
+        if (Animator* plate = DishAnimator(1)) plate->Play("DonutPop");
+        StartRoutine(DonutCompletionCheck(1.0f));
+    }
+    canMoveToWrapPoint = true;
+    TickCompletedIng(1);
+    if (DishVariantConfig* d = spawnedDVC.Get()) ++d->appliedIngCount;
+}
+
+Routine DishMachineConfig::DonutCompletionCheck(float delay) {
+    co_await Wait(delay);
+    const DishVariantConfig* d = spawnedDVC.Get();
+    if (!d || !d->IsDishReady()) co_return;
+    if (Animator* plate = DishAnimator(1)) plate->Play(SharedPref::MovePlateToCenter);
+    co_await Wait(0.5f);
+    // Another step may have served this dish in the meantime; serve only the one checked.
+    if (spawnedDVC.Get() != d) co_return;
+    SetCookedVar();
+}
+
+void DishMachineConfig::SelectDonutTopping() {
+    if (isrotating || toppingSelected || isColorFilled || !spawnedObj) return;
+    isrotating = true;
+    if (c_D_IngCombo.size() < 2) {
+        Log::Error("No Topping is needed since the dish order doesnt require the topping");
+        return;
+    }
+    DishVariantConfig* d = spawnedDVC.Get();
+    if (!d || d->myOrderCombo.size() < 2) return;
+    selectedIng = d->myOrderCombo[1];
+    if (Animator* funnel = DishAnimator(0)) {
+        funnel->SetEnabled(true);
+        char state[24];
+        const auto out = fmt::format_to_n(state, sizeof state - 1, "RotateTo{}", selectedIng);
+        funnel->Play(std::string_view(state, out.size));
+    }
+    d->SetPrefabinLayer(selectedIng - 1, true);
+    toppingSelected = true;
+}
+
+void DishMachineConfig::ApplyTopping() {
+    if (!toppingSelected || isColorFilled) return;
+    DishVariantConfig* d = spawnedDVC.Get();
+    if (!d) return;
+    Click(Sound::DonutFunalDrop);
+    if (!d->FillOuColor()) {
+        if (Animator* plate = DishAnimator(1)) plate->Play(SharedPref::RotatePlate);
+    } else {
+        if (TutAt({3, 9}, 3)) TutorialManager::showNext = true;
+        isColorFilled = true;
+        TickCompletedIng(selectedIng);
+        SetShown(d->slotIngDetector, true);
+        if (Animator* funnel = DishAnimator(0)) funnel->SetTrigger(SharedPref::resetFunal);
+        if (Animator* plate = DishAnimator(1)) plate->Play(SharedPref::MovePlateToCenter);
+        d->IncreaseCurLayer();
+        StartRoutine(DonutCompletionCheck(1.0f));
+        // On the dish, not the counter: the wait for its spots dies with the dish.
+        d->StartRoutine(d->CheckPTApply());
+    }
+    DonutToppingFLow(!isColorFilled);
+}
+
+void DishMachineConfig::DonutToppingFLow(bool ison) {
+    if (!ison) StopSfx();
+    if (Animator* funnel = DishAnimator(0)) funnel->SetBool(SharedPref::flowon, ison);
+}
+
+void DishMachineConfig::IngSelectAsVar(int ingId) {
+    Click(Sound::ItemClick);
+    if (TickCompletedIng(ingId)) StartRoutine(SingleIngSelectDish(ingId));
+}
+
+Animator* DishMachineConfig::CurrentLookAnimator() const {
+    CameraController* cc = CameraController::instance;
+    const VirtualCamera* v = cc ? cc->curCinCam.myCam.Get() : nullptr;
+    return v ? v->GetComponent<Animator>() : nullptr;
+}
+
+Routine DishMachineConfig::SingleIngSelectDish(int id) {
+    co_await EndOfFrame();
+    if (TutAt({4, 6}, 1)) TutorialManager::showNext = true;
+    const std::string_view look = myName == MachineName::BakeryCounter ? SharedPref::BakLook
+                                  : myName == MachineName::Chiller     ? SharedPref::ChilLook
+                                                                       : std::string_view();
+    Handle<Animator> cam = CurrentLookAnimator();
+    if (!look.empty())
+        if (Animator* a = cam.Get()) a->SetBool(look, true);
+    co_await Wait(0.5f);
+    if (!SetDishVariant()) co_return;
+    if (Node* dish = spawnedObj.Get()) {
+        dish->SetLocalPosition(glm::vec3(0.0f));
+        if (DishVariantConfig* d = spawnedDVC.Get())
+            if (id >= 1 && id <= static_cast<int>(d->ingrediantsPrefabs.size()))
+                SetShown(d->ingrediantsPrefabs[static_cast<std::size_t>(id - 1)], true);
+    }
+    Handle<Animator> tray = node()->GetComponentInChildren<Animator>(true);
+    if (Animator* t = tray.Get()) t->SetBool(SharedPref::OpenTray, true);
+    co_await Wait(1.0f);
+    if (Animator* t = tray.Get()) t->SetBool(SharedPref::OpenTray, false);
+    SetCookedVar();
+    if (!look.empty())
+        if (Animator* a = cam.Get()) a->SetBool(look, false);
+}
+
+void DishMachineConfig::SetCoffeeGlassPos(int posPoint) {
+    if (posPoint == 3) {
+        canfillGlass = true;
+        return;
+    }
+    if (posPoint == 2)
+        moveToPos = amaricanoPos;
+    else if (posPoint == 11)
+        moveToPos = lateePos;
+    else
+        moveToPos = spawnedObj;
+    StartRoutine(MoveSpawnedObjtoPos(0.01f));
+}
+
+Routine DishMachineConfig::MoveSpawnedObjtoPos(float delay) {
+    co_await Wait(delay);
+    int frames = 0;
+    while (true) {
+        Node* dish = spawnedObj.Get();
+        const Node* target = moveToPos.Get();
+        if (!dish || !target) co_return;  // the portion ended or the spot is gone
+        const glm::vec3 to = target->position();
+        const glm::vec3 d = to - dish->position();
+        if (glm::dot(d, d) < 1e-10f) break;
+        ++frames;
+        const float len = glm::length(d), stepLen = 4.0f * Time::deltaTime;
+        dish->SetPosition(stepLen >= len ? to : dish->position() + d * (stepLen / len));
+        co_await EndOfFrame();
+        if (frames > 1000) {
+            Log::Error("Unfortunatly it never reached the point of standing");
+            if (Node* again = spawnedObj.Get())
+                if (const Node* t = moveToPos.Get()) again->SetPosition(t->position());
+            break;
+        }
+    }
+    if (myName == MachineName::WrapCounter) {
+        DishVariantConfig* d = spawnedDVC.Get();
+        if (Animator* a = d ? d->myAnimator.Get() : nullptr) a->Play(SharedPref::MakeWrapBig);
+        TickCompletedIng(1);
+        if (d) ++d->appliedIngCount;
+    } else if (myName == MachineName::CoffeeCounter) {
+        if (!canfillGlass) canfillGlass = true;
+    }
+}
+
+void DishMachineConfig::CoffeeBtn(int id) {
+    Click(Sound::ItemClick);
+    cofbtnID = id;
+}
+
+void DishMachineConfig::CoffeeBtnUp() {
+    StopSfx();
+}
+
+void DishMachineConfig::FillGlassAt(std::string path) {
+    if (path != heldPath || !heldNode) {
+        heldPath = path;
+        heldNode = CounterPart(path);
+        if (!heldNode) Log::Error(fmt::format("{}: no pouring stream '{}'", ToString(myName), path));
+    }
+    FillGlass(heldNode.Get());
+}
+
+void DishMachineConfig::FillGlass(Node* fillerAnim) {
+    DishVariantConfig* d = spawnedDVC.Get();
+    if (!canfillGlass || !d || d->appliedIngCount != 1 || c_D_IngCombo.size() < 2 ||
+        cofbtnID != c_D_IngCombo[1])
+        return;
+    if (!d->FillCupGlass(cofbtnID)) {
+        Click(Sound::CoffeePouring);
+        if (fillerAnim) fillerAnim->SetActive(true);
+        return;
+    }
+    canfillGlass = false;
+    if (fillerAnim) fillerAnim->SetActive(false);
+    StartRoutine(CheckCoffeeCupFill());
+}
+
+Routine DishMachineConfig::CheckCoffeeCupFill() {
+    co_await EndOfFrame();
+    Handle<DishVariantConfig> dish = spawnedDVC;
+    DishVariantConfig* d = dish.Get();
+    if (!d) co_return;
+    StopSfx();
+    if (c_D_IngCombo.size() > 1) TickCompletedIng(c_D_IngCombo[1]);
+    if (!d->ingrediantsPrefabs.empty()) SetShown(d->ingrediantsPrefabs[0], true);
+    ++d->appliedIngCount;
+    if (TutAt({2, 7}, 2)) TutorialManager::showNext = true;
+    if (d->IsDishReady()) {
+        if (d->ingrediantsPrefabs.size() > 4) SetShown(d->ingrediantsPrefabs[4], true);
+        Handle<Animator> lid;
+        for (std::size_t i = 0; i < d->node()->childCount() && !lid; ++i)
+            lid = d->node()->GetChild(i)->GetComponentInChildren<Animator>(true);
+        if (Animator* a = lid.Get()) a->SetEnabled(true);
+        co_await Wait(0.35f);
+        if (Animator* a = lid.Get()) Destroy(a);
+        co_await Wait(0.5f);
+        if (spawnedDVC.Get() == dish.Get() && dish) SetCookedVar();
+        co_return;
+    }
+    moveToPos = placementPos;
+    if (Collider* box = d->node()->GetComponent<Collider>()) box->SetEnabled(true);
+    StartRoutine(MoveSpawnedObjtoPos(0.5f));
+}
+
+void DishMachineConfig::WrapStoveTaped() {
+    if (!spawnedObj || !canMoveToWrapPoint || !placementPos) return;
+    Click(Sound::ItemClick);
+    if (TutAt({5}, 3)) TutorialManager::showNext = true;
+    canMoveToWrapPoint = false;
+    moveToPos = placementPos;
+    StartRoutine(MoveSpawnedObjtoPos(0.01f));
+}
+
+Routine DishMachineConfig::WrapBakeWait() {
+    co_await Wait(1.5f);
+    canMoveToWrapPoint = true;
+    if (TutAt({5}, 2)) TutorialManager::showNext = true;
+}
+
+void DishMachineConfig::ApplyPizzaSouse() {
+    DishVariantConfig* d = spawnedDVC.Get();
+    if (!spawnedObj || !canMoveToWrapPoint) return;
+    Click(Sound::ItemClick);
+    if (TutAt({8}, 2)) TutorialManager::showNext = true;
+    canMoveToWrapPoint = false;
+    if (Animator* a = d ? d->myAnimator.Get() : nullptr) a->Play(SharedPref::ApplySos);
+    TickCompletedIng(2);
+    if (d) ++d->appliedIngCount;
+}
+
+void DishMachineConfig::TapOnBottleAt(std::string path) {
+    Node* bottle = CounterPart(path);
+    if (!bottle) {
+        Log::Error(fmt::format("{}: no bottle '{}'", ToString(myName), path));
+        return;
+    }
+    TapOnBottle(bottle);
+}
+
+void DishMachineConfig::TapOnBottle(Node* ingBottle) {
+    DishVariantConfig* d = spawnedDVC.Get();
+    if (!spawnedObj || !d || inprocess || !ingBottle) return;
+    const int applied = d->appliedIngCount;
+    if (applied <= 1 || applied >= static_cast<int>(d->myOrderCombo.size())) return;
+    BottleHandler* b = ingBottle->GetComponent<BottleHandler>();
+    if (!b || b->ingId != d->myOrderCombo[static_cast<std::size_t>(applied)]) return;
+    bottleHolder = b;
+    Animator* anim = ingBottle->GetComponentInChildren<Animator>(true);
+    bottleAnim = anim;
+    bottleCol = ingBottle->GetComponent<Collider>();
+    if (!anim) return;
+    inprocess = true;
+    // The pour point is the animation's to report on this trip; a flag left from the last
+    // trip would pour before the bottle is over the dish.
+    b->canApplyIng = false;
+    if (Collider* c = bottleCol.Get()) c->SetEnabled(false);
+    anim->Play(SharedPref::MoveToDish);
+    StartRoutine(IsBottleReached());
+}
+
+Routine DishMachineConfig::IsBottleReached() {
+    Log::Error("Start Bottle Corrutine");
+    Handle<BottleHandler> holder = bottleHolder;
+    co_await WaitUntil([&holder] {
+        const BottleHandler* b = holder.Get();
+        return !b || b->canApplyIng;
+    });
+    BottleHandler* b = holder.Get();
+    DishVariantConfig* d = spawnedDVC.Get();
+    if (!b || !d) co_return;
+    Handle<DishVariantConfig> dish = d;
+    const int id = b->ingId;
+    if (id == 4 && myName == MachineName::CoffeeCounter) {
+        b->node()->SetActive(false);
+        d->StartRoutine(d->PlayWipeCreamFill());
+        co_await WaitUntil([&dish] {
+            const DishVariantConfig* v = dish.Get();
+            return !v || v->appliedIngCount >= 3;
+        });
+        if (BottleHandler* back = holder.Get()) back->node()->SetActive(true);
+        if (Collider* c = bottleCol.Get()) c->SetEnabled(true);
+        if (Animator* a = bottleAnim.Get()) a->Play(SharedPref::MoveBack);
+        co_await Wait(0.5f);
+        inprocess = false;
+    } else if (id >= 5 && id <= 11) {
+        d->EnableLayeredTopping();
+        if (Animator* a = bottleAnim.Get()) a->Play(SharedPref::ShakeBottle);
+        const int target = myName == MachineName::DonutCounter ? 3 : 4;
+        co_await WaitUntil([&dish, target] {
+            const DishVariantConfig* v = dish.Get();
+            return !v || v->appliedIngCount >= target;
+        });
+        if (Collider* c = bottleCol.Get()) c->SetEnabled(true);
+        if (Animator* a = bottleAnim.Get()) a->Play(SharedPref::MoveBack);
+        if (TutAt({7}, 4)) TutorialManager::showNext = true;
+        co_await Wait(0.5f);
+        inprocess = false;
+    }
 }

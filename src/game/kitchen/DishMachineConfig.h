@@ -12,6 +12,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/content/Prefab.h"
@@ -19,6 +21,7 @@
 #include "game/core/DishCode.h"
 #include "game/core/DishData.h"
 #include "game/core/OrderMenu.h"
+#include "game/presentation/SoundsNames.h"
 
 class Animator;
 class BottleHandler;
@@ -80,6 +83,10 @@ public:
     // Portions started in the current dish line (read by the bot and tests).
     int portionsStarted = 0;
 
+    // Where the tutorial progression event goes until the analytics service is in the game:
+    // called with the event's text ("Curent_Tutorial = 3 , Phase_Number =2").
+    static inline std::function<void(const std::string&)> tutorialProgressHook;
+
     static void Describe(Fields<DishMachineConfig>& f);
     void Awake() override;
     void Start() override;
@@ -97,7 +104,41 @@ public:
     // Spawns the portion's dish; false when there is no template or the portion has its dish.
     bool SetDishVariant();
 
+    // --- the per-dish steps, bound to the counter's objects in the content ------------------
+    void PlaceBaseIngredient();
+    void SelectDonutTopping();
+    void ApplyTopping();  // per frame while the funnel is held
+    void DonutToppingFLow(bool ison);
+    void IngSelectAsVar(int ingId);
+    void CoffeeBtn(int id);
+    void CoffeeBtnUp();
+    void FillGlass(Node* fillerAnim);  // per frame while a coffee button is held
+    void WrapStoveTaped();
+    void ApplyPizzaSouse();
+    void TapOnBottle(Node* ingBottle);
+    void SetCoffeeGlassPos(int posPoint);
+
 private:
+    // Content-callable forms: a scene object is named by its path from the counter.
+    void FillGlassAt(std::string path);
+    void TapOnBottleAt(std::string path);
+    Node* CounterPart(const std::string& path);
+
+    Routine DonutCompletionCheck(float delay);
+    Routine WrapBakeWait();
+    Routine SingleIngSelectDish(int id);
+    Routine MoveSpawnedObjtoPos(float delay);
+    Routine CheckCoffeeCupFill();
+    Routine IsBottleReached();
+    void Click(Sound s);
+    void StopSfx();
+    Animator* DishAnimator(std::size_t i) const;
+    Animator* CurrentLookAnimator() const;
+
+    // The last path looked up by a per-frame hold, so holding finds its object once.
+    std::string heldPath;
+    Handle<Node> heldNode;
+
     void SetCurCookingVar();
     const VData* GetMyOrderVData() const;
     void SetVariantPreview();

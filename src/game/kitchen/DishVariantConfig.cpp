@@ -206,8 +206,9 @@ bool DishVariantConfig::ApplySlotIng() {
 void DishVariantConfig::CoffeeCupReached() {
     Log::Error("Ariving here");
     if (Animator* a = node()->GetComponent<Animator>()) Destroy(a);
-    // The cup's filling spot is chosen by the counter's coffee steps, which take the coffee
-    // kind (myOrderCombo[1]) from here once the counter has them.
+    DishMachineConfig* c = thisVarDMC.Get();
+    if (!c) c = DishMachinesHandler::instance ? DishMachinesHandler::instance->curDMC.Get() : nullptr;
+    if (c && myOrderCombo.size() > 1) c->SetCoffeeGlassPos(myOrderCombo[1]);
 }
 
 bool DishVariantConfig::FillCupGlass(int btnId) {
