@@ -156,7 +156,9 @@ def donut_dish():
                      slots9({1: "StrawberryGlaze", 2: "ChocolateGlaze", 3: "VanillaGlaze",
                              6: "CaramelDrizzle"}),
                      looks,
-                     components=[{"type": "DishVariantConfig", "slotIngDetector": "Spots"},
+                     components=[{"type": "DishVariantConfig", "slotIngDetector": "Spots",
+                                  # A glaze takes about a second and a half of holding.
+                                  "fillRate": 0.7},
                                  {"type": "Timeline",
                                   "asset": "timelines/DonutSyrup.timeline.json"}],
                      volume=(0.2, 0.2))
@@ -206,7 +208,10 @@ def coffee_dish():
                              4: "Lid", 5: "HazelnutTop", 6: "CubesTop", 7: "RingsTop",
                              8: "FlakesTop"}),
                      looks,
-                     components=[{"type": "Timeline", "asset": "timelines/CreamSwirl.timeline.json"}],
+                     components=[{"type": "Timeline", "asset": "timelines/CreamSwirl.timeline.json"},
+                                 # The cup drops off the stack onto the counter and reports.
+                                 {"type": "Animator",
+                                  "controller": "anim/AssemblyCupLand.controller.json"}],
                      volume=(0.12, 0.25))
 
 
@@ -434,6 +439,11 @@ ANIMATIONS = {
             {"path": "Sauce", "property": "active", "keys": [{"t": 0, "v": 1}]},
             {"path": "Sauce", "property": "scale", "interpolation": "ease",
              "keys": [{"t": 0, "v": [0.05, 0.006, 0.05]}, {"t": 0.6, "v": [0.3, 0.006, 0.3]}]}]}}]),
+    "anim/AssemblyCupLand.controller.json": {"defaultState": "Land", "states": [
+        {"name": "Land", "clip": {"length": 0.35, "tracks": [
+            {"path": "", "property": "position", "interpolation": "ease",
+             "keys": [{"t": 0, "v": [0, 0.12, 0]}, {"t": 0.35, "v": [0, 0, 0]}]}],
+            "events": [{"t": 0.35, "method": "CoffeeCupReached"}]}}]},
     # The drizzle grows over 1.4 s and lingers; it only runs while the finger moves.
     "timelines/DonutSyrup.timeline.json": {"duration": 1.6, "tracks": [
         {"type": "activation", "path": "Drizzle", "intervals": [[0.0, 1.6]],

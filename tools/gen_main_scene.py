@@ -701,8 +701,11 @@ def station_nodes():
     for s in STATIONS + ["CarView"]:
         pos, rot = poses.get(s, ([0, 8, -14], [22, 0, 0]))
         fov = kitchen_scene.STATION_FOV.get(s, 55)
-        out.append(node(s, {"type": "VirtualCamera", "fieldOfView": fov}, position=pos, rotation=rot,
-                        active=(s == "Play")))
+        comps = [{"type": "VirtualCamera", "fieldOfView": fov}]
+        look = kitchen_scene.station_look(s, pos)
+        if look:
+            comps.append(look)
+        out.append(node(s, *comps, position=pos, rotation=rot, active=(s == "Play")))
     return out
 
 
@@ -894,7 +897,7 @@ if __name__ == "__main__":
     write("anim/WinPopup.controller.json", win_popup_controller())
     write("anim/CarArrive.controller.json", car_controller(start, window, end))
     write("timelines/PlayToMenu.timeline.json", timeline())
-    for rel, build in kitchen_scene.ANIMATIONS.items():
+    for rel, build in kitchen_scene.animations().items():
         write(rel, build())
     for rel, controller in serving_scene.animations(serving).items():
         write(rel, controller)

@@ -43,11 +43,13 @@ def tint(ing, fallback="#d0c4b4"):
     return pic.split(":", 1)[1] if ":" in pic else fallback
 
 
-def part(name, shape, pos, scale, color, rot=None):
+def part(name, shape, pos, scale, color, rot=None, active=True):
     n = {"name": name, "position": list(pos), "scale": scale if isinstance(scale, (int, float))
          else list(scale), "mesh": {"shape": shape, "color": color}}
     if rot:
         n["rotation"] = list(rot)
+    if not active:
+        n["active"] = False
     return n
 
 
@@ -130,6 +132,70 @@ def coffee_button(name, color, pos):
     ])
 
 
+# --- touch ---------------------------------------------------------------------------------
+def counter_path(counter):
+    return "/World/DishMachinesHolder/" + counter
+
+
+def touch(counter, down=(), push=(), up=()):
+    """An InteractionHandler whose lists call the counter's steps: (method, arg or None)."""
+    def calls(lst):
+        out = []
+        for method, arg in lst:
+            c = {"target": counter_path(counter), "component": "DishMachineConfig",
+                 "method": method}
+            if arg is not None:
+                c["arg"] = arg
+            out.append(c)
+        return out
+    h = {"type": "InteractionHandler"}
+    for key, lst in (("actionOnMouseDown", down), ("actionOnPush", push),
+                     ("actionOnMouseUp", up)):
+        if lst:
+            h[key] = calls(lst)
+    return h
+
+
+def box(size, center=None):
+    b = {"type": "BoxCollider", "size": list(size)}
+    if center:
+        b["center"] = list(center)
+    return b
+
+
+# Where each counter's bottles pour: the dish's spot in counter-local coordinates.
+POUR_AT = {"DonutCounter": (0.12, TOP + 0.3, 0.22), "CoffeeCounter": (0.4, TOP + 0.36, 0.3)}
+
+
+def bottle_controller(offset):
+    """A bottle's trip: over the dish (reporting at the pour point), shaking, and back."""
+    up = [round(v, 4) for v in offset]
+    tilt = [0, 0, 140]
+    return {"defaultState": "Rest", "states": [
+        {"name": "Rest", "clip": {"length": 0.1, "tracks": [
+            {"path": "Look", "property": "position", "keys": [{"t": 0, "v": [0, 0, 0]}]},
+            {"path": "Look", "property": "rotation", "keys": [{"t": 0, "v": [0, 0, 0]}]}]}},
+        {"name": "MoveToDish", "clip": {"length": 0.6, "tracks": [
+            {"path": "Look", "property": "position", "interpolation": "ease",
+             "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 0.6, "v": up}]},
+            {"path": "Look", "property": "rotation", "interpolation": "ease",
+             "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 0.35, "v": [0, 0, 0]}, {"t": 0.6, "v": tilt}]}],
+            "events": [{"t": 0.6, "method": "ReachFuntionPoint"}]}},
+        {"name": "ShakeBottle", "loop": True, "clip": {"length": 0.3, "tracks": [
+            {"path": "Look", "property": "position", "keys": [{"t": 0, "v": up}]},
+            {"path": "Look", "property": "rotation", "interpolation": "ease",
+             "keys": [{"t": 0, "v": tilt}, {"t": 0.15, "v": [0, 0, 160]}, {"t": 0.3, "v": tilt}]}]}},
+        {"name": "MoveBack", "clip": {"length": 0.5, "tracks": [
+            {"path": "Look", "property": "position", "interpolation": "ease",
+             "keys": [{"t": 0, "v": up}, {"t": 0.5, "v": [0, 0, 0]}]},
+            {"path": "Look", "property": "rotation", "interpolation": "ease",
+             "keys": [{"t": 0, "v": tilt}, {"t": 0.3, "v": [0, 0, 0]}]}]}}]}
+
+
+def bottle_controller_file(counter, ing_id):
+    return "anim/Bottle_%s_%d.controller.json" % (counter, ing_id)
+
+
 # --- the six counters -----------------------------------------------------------------------
 # Every counter: `remove` drops look-dev props that the dish or an ingredient replaces;
 # `ingredients` maps an ingredient id to its object (slot items sit at their parent's origin
@@ -161,6 +227,10 @@ def donut(ings):
             8: (bottle("ChocoSyrup", c[8]), True),
         },
         "bottles": {7},
+        "touch": {1: ([("PlaceBaseIngredient", None)], box((0.36, 0.12, 0.42), (0, 0.06, 0))),
+                  2: ([("SelectDonutTopping", None)], box((0.13, 0.16, 0.13), (0, 0.08, 0))),
+                  3: ([("SelectDonutTopping", None)], box((0.13, 0.16, 0.13), (0, 0.08, 0))),
+                  4: ([("SelectDonutTopping", None)], box((0.13, 0.16, 0.13), (0, 0.08, 0)))},
         "slots": [(0.3, -0.33), (0.47, -0.33), (0.64, -0.33)],
         "fields": {"showNonComboSlotItems": True,
                    "dishAnimators": ["Funnel", "Plate"], "spawnPoint": "Plate/SpawnPoint"},
@@ -179,8 +249,13 @@ def wrap(ings):
         "remove": ["Tortilla", "Wrap", "TubLettuce", "FillLettuce", "TubTomato", "FillTomato",
                    "TubCheese", "FillCheese"],
         "extra": [group("SpawnPoint", (0.43, TOP + 0.03, 0.15), []),
-                  group("Stove", (-0.28, TOP + 0.14, -0.08), [])],
+                  group("Stove", (-0.28, TOP + 0.14, -0.08), []),
+                  # The grill plate as the stove's tap: the tortilla goes onto it.
+                  group("StoveTap", (-0.28, TOP + 0.06, -0.08), [], components=[
+                      box((0.44, 0.16, 0.36), (0, 0.06, 0)),
+                      touch("WrapCounter", down=[("WrapStoveTaped", None)])])],
         "ingredients": ingredients,
+        "touch": {1: ([("PlaceBaseIngredient", None)], box((0.24, 0.1, 0.24), (0, 0.04, 0)))},
         "slots": [(0.22, -0.33), (0.37, -0.33), (0.52, -0.33), (0.665, -0.33)],
         "fields": {"placementPos": "Stove"},
     }
@@ -193,7 +268,18 @@ def coffee(ings):
         "extra": [group("SpawnPoint", (0.12, TOP, 0.3), []),
                   group("LatteSpot", (-0.39, TOP + 0.03, 0.05), []),
                   group("AmericanoSpot", (-0.05, TOP + 0.03, 0.05), []),
-                  group("DressingSpot", (0.4, TOP, 0.3), [])],
+                  group("DressingSpot", (0.4, TOP, 0.3), []),
+                  # The pouring streams, one under each spout; the mocha pours where the cup
+                  # is put down, from a nozzle of its own.
+                  part("MochaNozzle", "cone", (0.12, TOP + 0.34, 0.3), (0.05, 0.06, 0.05),
+                       "#8d96a3", rot=(180, 0, 0)),
+                  group("Streams", (0, 0, 0), [
+                      part("Stream2", "cylinder", (-0.05, TOP + 0.2, 0.05), (0.018, 0.12, 0.018),
+                           c[2], active=False),
+                      part("Stream11", "cylinder", (-0.39, TOP + 0.2, 0.05),
+                           (0.018, 0.12, 0.018), c[11], active=False),
+                      part("Stream3", "cylinder", (0.12, TOP + 0.25, 0.3), (0.018, 0.12, 0.018),
+                           c[3], active=False)])],
         "ingredients": {
             1: (stack("PaperCups", "#ffffff", (0.5, TOP, -0.3), "cylinder", (0.11, 0.07, 0.11), 4),
                 False),
@@ -206,6 +292,8 @@ def coffee(ings):
             7: (bottle("HazelnutSyrup", c[7], (0.5, TOP, -0.08)), False),
         },
         "bottles": {4, 5, 6, 7},
+        "touch": {1: ([("PlaceBaseIngredient", None)], box((0.16, 0.32, 0.16), (0, 0.14, 0))),
+                  2: "coffee", 11: "coffee", 3: "coffee"},
         "slots": [],
         "fields": {"lateePos": "LatteSpot", "amaricanoPos": "AmericanoSpot",
                    "placementPos": "DressingSpot"},
@@ -217,6 +305,8 @@ def bakery(ings):
     return {
         "remove": ["Croissant1", "Croissant2", "Muffin"],
         "extra": [group("SpawnPoint", (-0.22, TOP, 0.34), [])],
+        "tray": (-0.22, 0.34),
+        "touch": {k: "item" for k in range(1, 6)},
         "ingredients": {
             1: (group("Croissant", (0.32, TOP + 0.07, -0.1), [
                 part("Middle", "sphere", (0, 0, 0), (0.17, 0.1, 0.12), c[1]),
@@ -252,6 +342,8 @@ def chiller(ings):
     return {
         "remove": ["IceCream1", "IceCream2", "IceCream3"],
         "extra": [group("SpawnPoint", (0.2, TOP, 0.4), [])],
+        "tray": (0.2, 0.4),
+        "touch": {k: "item" for k in range(1, 6)},
         "ingredients": {
             1: (cone("VanillaCone", c[1], (0.46, TOP + 0.07, -0.14)), False),
             5: (cone("MintChocChip", c[5], (0.61, TOP + 0.07, -0.14)), False),
@@ -291,6 +383,8 @@ def pizza(ings):
         "remove": ["Pizza", "BowlMushroom", "Mushrooms", "BowlPepper", "Peppers"],
         "extra": [group("SpawnPoint", (0.38, TOP + 0.035, 0.02), [])],
         "ingredients": ingredients,
+        "touch": {1: ([("PlaceBaseIngredient", None)], box((0.32, 0.14, 0.2), (0, 0.06, 0))),
+                  2: ([("ApplyPizzaSouse", None)], box((0.2, 0.22, 0.2), (0, 0.1, 0)))},
         "slots": [(0.26, -0.36), (0.44, -0.36), (0.62, -0.36)],
         "fields": {},
     }
@@ -313,10 +407,32 @@ def counter_node(look, code):
         obj, is_slot = spec["ingredients"][ing["id"]]
         obj = dict(obj)
         obj["name"] = "Ing%d_%s" % (ing["id"], obj["name"])
+        path = "Ingredients/" + obj["name"]
         if ing["id"] in spec.get("bottles", set()):
+            # The bottle's parts move under "Look" so its trip is relative to where it stands.
+            obj["children"] = [group("Look", (0, 0, 0), obj.get("children", []))]
+            rest = obj["position"]
+            to = POUR_AT[name]
+            BOTTLE_ANIMATIONS[bottle_controller_file(name, ing["id"])] = (
+                [to[k] - rest[k] for k in range(3)])
             obj["components"] = [{"type": "BottleHandler", "machineName": name,
                                   "ingId": ing["id"]},
-                                 {"type": "BoxCollider", "size": [0.08, 0.28, 0.08]}]
+                                 box((0.1, 0.3, 0.1), (0, 0.14, 0)),
+                                 {"type": "Animator", "keepStateOnDisable": True,
+                                  "controller": bottle_controller_file(name, ing["id"])},
+                                 touch(name, down=[("TapOnBottle", path)])]
+        t = spec.get("touch", {}).get(ing["id"])
+        if t == "coffee":
+            obj["components"] = [box((0.13, 0.13, 0.08), (0, 0, 0.01)), touch(
+                name, down=[("CoffeeBtn", ing["id"])],
+                push=[("FillGlass", "Streams/Stream%d" % ing["id"])], up=[("CoffeeBtnUp", None)])]
+        elif t == "item":
+            obj["components"] = [box((0.2, 0.26, 0.2), (0, 0.04, 0)),
+                                 touch(name, down=[("IngSelectAsVar", ing["id"])])]
+        elif t:
+            events, collider = t
+            obj["components"] = list(obj.get("components", [])) + [
+                collider, touch(name, down=events)]
         if is_slot:
             obj = assembly_content.slot_item(name, ing["id"], obj)
         ingredient_nodes.append(obj)
@@ -331,10 +447,24 @@ def counter_node(look, code):
          "components": [{"type": "BoxCollider", "size": [1.46, 0.01, 0.96]}]},
     ]
     if spec.get("funnel_controller"):
-        for c in children:
+        for i, c in enumerate(children):
             if c["name"] == "Funnel":
-                c = c.setdefault("components", [])
-                c.append({"type": "Animator", "controller": "anim/DonutFunnel.controller.json"})
+                c = children[i] = json.loads(json.dumps(c))
+                c["components"] = c.get("components", []) + [
+                    {"type": "Animator", "controller": "anim/DonutFunnel.controller.json"},
+                    box((0.34, 0.4, 0.34), (0, 0.6, 0)),
+                    touch(name, push=[("ApplyTopping", None)], up=[("DonutToppingFLow", False)])]
+                # The glaze runs from the cone's tip onto the plate while the funnel is held.
+                c["children"] = c["children"] + [
+                    part("Stream", "cylinder", (0.01, 0.26, 0.17), (0.025, 0.5, 0.025),
+                         "#f57fb0", rot=(-41.8, 0, 0), active=False)]
+    if spec.get("tray"):
+        x, z = spec["tray"]
+        # The serving tray lights up and lifts the picked item: the counter's first animator.
+        children.insert(0, group("ServeTray", (x, TOP, z), [
+            part("Board", "cylinder", (0, 0.004, 0), (0.3, 0.008, 0.26), "#ffffff"),
+            part("Glow", "torus", (0, 0.01, 0), (0.32, 0.02, 0.32), "#ffd54f", active=False)],
+            components=[{"type": "Animator", "controller": "anim/ServeTray.controller.json"}]))
     fields = {"spawnPoint": "SpawnPoint"}
     fields.update(spec["fields"])
     config = {
@@ -429,16 +559,105 @@ def plate_controller():
 
 
 def funnel_controller():
+    table = {i["id"]: tint(i) for i in dish_table("Don")["myIng"]}
+
+    def look(glaze, stream):
+        return [{"path": "Glaze", "property": "color", "keys": [{"t": 0, "v": table[glaze]}]},
+                {"path": "Stream", "property": "color", "keys": [{"t": 0, "v": table[glaze]}]},
+                {"path": "Stream", "property": "active", "keys": [{"t": 0, "v": stream}]}]
+
     def turn(glaze, yaw):
         return {"name": "RotateTo%d" % glaze, "clip": {"length": 0.4, "tracks": [
-            {"path": "", "property": "rotation", "interpolation": "ease",
-             "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 0.4, "v": [0, yaw, 0]}]}]}}
+            {"path": "Rim", "property": "rotation", "interpolation": "ease",
+             "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 0.4, "v": [0, yaw, 0]}]}] + look(glaze, 0)}}
+
+    def pour(glaze, yaw):
+        return {"name": "Pour%d" % glaze, "loop": True, "clip": {"length": 0.3, "tracks": [
+            {"path": "Rim", "property": "rotation", "keys": [{"t": 0, "v": [0, yaw, 0]}]},
+            {"path": "Stream", "property": "scale", "interpolation": "ease",
+             "keys": [{"t": 0, "v": [0.025, 0.5, 0.025]}, {"t": 0.15, "v": [0.03, 0.5, 0.03]},
+                      {"t": 0.3, "v": [0.025, 0.5, 0.025]}]}] + look(glaze, 1)}}
+
+    def hold(glaze, yaw):
+        return {"name": "Hold%d" % glaze, "clip": {"length": 0.1, "tracks": [
+            {"path": "Rim", "property": "rotation", "keys": [{"t": 0, "v": [0, yaw, 0]}]}]
+            + look(glaze, 0)}}
+
+    yaws = {2: -120, 3: 120, 4: 240}
+    states = [{"name": "Idle", "clip": {"length": 0.1, "tracks": [
+        {"path": "Stream", "property": "active", "keys": [{"t": 0, "v": 0}]}]}}]
+    transitions = []
+    for g, yaw in yaws.items():
+        states += [turn(g, yaw), pour(g, yaw), hold(g, yaw)]
+        on = [{"param": "flowon", "equals": True}]
+        off = [{"param": "flowon", "equals": False}]
+        transitions += [{"from": "RotateTo%d" % g, "to": "Pour%d" % g, "conditions": on},
+                        {"from": "Hold%d" % g, "to": "Pour%d" % g, "conditions": on},
+                        {"from": "Pour%d" % g, "to": "Hold%d" % g, "conditions": off}]
+    transitions.append({"from": "Any", "to": "Idle", "conditions": [{"trigger": "resetFunal"}]})
     return {"parameters": [{"name": "flowon", "type": "bool", "default": False},
                            {"name": "resetFunal", "type": "trigger"}],
-            "defaultState": "Idle",
-            "states": [{"name": "Idle"}, turn(2, -30), turn(3, 0), turn(4, 30)],
-            "transitions": [{"from": "Any", "to": "Idle", "conditions": [{"trigger": "resetFunal"}]}]}
+            "defaultState": "Idle", "states": states, "transitions": transitions}
+
+
+def tray_controller():
+    return {"parameters": [{"name": "OpenTray", "type": "bool", "default": False}],
+            "defaultState": "Closed",
+            "states": [
+                {"name": "Closed", "clip": {"length": 0.2, "tracks": [
+                    {"path": "Glow", "property": "active", "keys": [{"t": 0, "v": 0}]},
+                    {"path": "Board", "property": "position", "interpolation": "ease",
+                     "keys": [{"t": 0, "v": [0, 0.004, 0]}]}]}},
+                {"name": "Open", "clip": {"length": 0.3, "tracks": [
+                    {"path": "Glow", "property": "active", "keys": [{"t": 0, "v": 1}]},
+                    {"path": "Glow", "property": "scale", "interpolation": "ease",
+                     "keys": [{"t": 0, "v": [0.26, 0.02, 0.26]}, {"t": 0.3, "v": [0.34, 0.02, 0.34]}]}]}}],
+            "transitions": [
+                {"from": "Closed", "to": "Open", "conditions": [{"param": "OpenTray", "equals": True}]},
+                {"from": "Open", "to": "Closed", "conditions": [{"param": "OpenTray", "equals": False}]}]}
+
+
+def look_controller(param, pos, closer):
+    """A counter station's camera leans in while the picked item is served (bool param)."""
+    near = [round(pos[0], 4), round(pos[1] - closer, 4), round(pos[2], 4)]
+    return {"parameters": [{"name": param, "type": "bool", "default": False}],
+            "defaultState": "Far",
+            "states": [
+                {"name": "Far", "clip": {"length": 0.4, "tracks": [
+                    {"path": "", "property": "position", "interpolation": "ease",
+                     "keys": [{"t": 0, "v": near}, {"t": 0.4, "v": list(pos)}]}]}},
+                {"name": "Near", "clip": {"length": 0.4, "tracks": [
+                    {"path": "", "property": "position", "interpolation": "ease",
+                     "keys": [{"t": 0, "v": list(pos)}, {"t": 0.4, "v": near}]}]}}],
+            "transitions": [
+                {"from": "Far", "to": "Near", "conditions": [{"param": param, "equals": True}]},
+                {"from": "Near", "to": "Far", "conditions": [{"param": param, "equals": False}]}]}
+
+
+# The stations whose camera leans in, with the bool that does it.
+STATION_LOOKS = {"Bakery": "BakLook", "Chiller": "ChilLook"}
+
+
+def station_look(station, pos):
+    """The Animator a station's virtual camera carries, if it leans in; None otherwise."""
+    if station not in STATION_LOOKS:
+        return None
+    rel = "anim/Look%s.controller.json" % station
+    ANIMATIONS[rel] = lambda: look_controller(STATION_LOOKS[station], pos, 0.35)
+    return {"type": "Animator", "controller": rel}
+
+
+BOTTLE_ANIMATIONS = {}
 
 
 ANIMATIONS = {"anim/DonutPlate.controller.json": plate_controller,
-              "anim/DonutFunnel.controller.json": funnel_controller}
+              "anim/DonutFunnel.controller.json": funnel_controller,
+              "anim/ServeTray.controller.json": tray_controller}
+
+
+def animations():
+    """Every controller this file writes, once counters() has been built."""
+    out = dict(ANIMATIONS)
+    for rel, offset in BOTTLE_ANIMATIONS.items():
+        out[rel] = (lambda o: lambda: bottle_controller(o))(offset)
+    return out
