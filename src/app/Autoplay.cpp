@@ -14,7 +14,11 @@
 #include "engine/ui/ScrollRect.h"
 #include "game/core/DishCode.h"
 #include "game/core/GameManager.h"
+#include "game/kitchen/BottleHandler.h"
+#include "game/kitchen/CheckPointTopping.h"
 #include "game/kitchen/DishMachineConfig.h"
+#include "game/kitchen/DishVariantConfig.h"
+#include "engine/anim/Animator.h"
 #include "game/kitchen/DishMachinesHandler.h"
 #include "game/kitchen/InteractionHandler.h"
 #include "game/orders/MenuItemConfig.h"
@@ -471,6 +475,11 @@ void Autoplay::EndKitchenLine() {
         Note(fmt::format("  dish line {}: camera at {} after {:.1f} s, {} portion(s) started",
                          kitchenLine, ToString(lineCounter->myName),
                          (lineReachedFrame - lineStartFrame) / 60.0, portions));
+        if (!finishPortion)
+            Note(fmt::format("  dish line {}: {} cooked {} portion(s) in {} step(s)", kitchenLine,
+                             ToString(lineCounter->myName),
+                             lineCounter->FinishedCookingVar ? portions : portions - 1,
+                             lineSteps));
     } else {
         Note(fmt::format("  dish line {}: {} set up, the camera had not settled there", kitchenLine,
                          ToString(lineCounter->myName)));
@@ -504,6 +513,7 @@ void Autoplay::FollowKitchen() {
         lineStartFrame = frame;
         lineReachedFrame = -1;
         lineFinished = 0;
+        lineSteps = 0;
         Enter(Step::FollowKitchen);  // every line gets the whole step timeout
     }
     if (!lineCounter || d != lineCounter) return;
@@ -512,11 +522,8 @@ void Autoplay::FollowKitchen() {
         lineReachedFrame = frame;
     }
     if (!finishPortion) {
-        // Nothing to cook with yet: look at the counter a moment, then go home.
-        if (frame - lineReachedFrame < kLookAtCounter) return;
-        EndKitchenLine();
-        Note("  the counters' steps are not in yet: leaving the order there");
-        Enter(Step::OpenQuit);
+        if (d->FinishedCookingVar) return;
+        Cook(*d);
         return;
     }
     Node* preview = d->previewCanvas.Get();
@@ -670,4 +677,226 @@ std::string Autoplay::Summary() const {
         bannerSeen ? "seen" : "not seen", controlsLifted ? "lifted" : "not lifted",
         interstitialsClosed, rewardedWatched, appOpensClosed, reviewsAnswered, ratePopupsClosed);
     return s;
+}
+
+// --- cooking ----------------------------------------------------------------------------------
+
+namespace {
+bool ScreenOfWorld(const glm::vec3& p, glm::vec2& out) {
+    const Camera* cam = Camera::main();
+    if (!cam) return false;
+    const glm::vec3 s = cam->WorldToScreenPoint(p);
+    if (!(s.z > 0.0f)) return false;
+    out = {s.x, s.y};
+    return true;
+}
+
+Node* IngObj(const DishMachineConfig& d, int id) {
+    for (const auto& i : d.myIngredients)
+        if (i.id == id) return i.myIngObj.Get();
+    return nullptr;
+}
+
+bool Holds(const std::vector<int>& list, int id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+}  // namespace
+
+bool Autoplay::Mistake() {
+    return std::uniform_int_distribution<int>(0, 9)(rng) == 0;
+}
+
+bool Autoplay::TapWorld(const Node* n) {
+    if (!Tap(n)) return false;
+    ++lineSteps;
+    ++cookSteps;
+    stepStartFrame = frame;
+    return true;
+}
+
+bool Autoplay::HoldOn(const Node* n, int frames) {
+    glm::vec2 p;
+    if (!n || !Input::ScreenPositionOf(n, p)) return false;
+    gesture.assign(static_cast<std::size_t>(frames), p);
+    Input::InjectPointer(PointerPhase::Down, p);
+    ++lineSteps;
+    ++cookSteps;
+    stepStartFrame = frame;
+    return true;
+}
+
+// Picks the slot item up, carries it along the points (a few frames each, so drops and
+// sprinkles fall on the way) and lets go after holding still a moment.
+bool Autoplay::DragTo(const Node* from, const std::vector<glm::vec3>& worldPath, int holdFrames) {
+    glm::vec2 start;
+    if (!from || !Input::ScreenPositionOf(from, start)) return false;
+    start += glm::vec2(0.0f, -6.0f);
+    gesture.clear();
+    glm::vec2 at = start;
+    for (std::size_t k = 0; k < worldPath.size(); ++k) {
+        glm::vec2 to;
+        if (!ScreenOfWorld(worldPath[k], to)) return false;
+        const int steps = k == 0 ? 24 : 10;
+        for (int i = 1; i <= steps; ++i) gesture.push_back(at + (to - at) * (float(i) / steps));
+        at = to;
+    }
+    for (int i = 0; i < holdFrames; ++i)
+        gesture.push_back(at + glm::vec2(i % 2 ? 2.0f : -2.0f, 0.0f));
+    gesture.push_back(at);
+    Input::InjectPointer(PointerPhase::Down, start);
+    ++lineSteps;
+    ++cookSteps;
+    stepStartFrame = frame;
+    return true;
+}
+
+void Autoplay::Cook(DishMachineConfig& d) {
+    if (frame < busyUntil) return;
+    DishVariantConfig* dish = d.spawnedDVC.Get();
+    const std::vector<int>& combo = d.c_D_IngCombo;
+    if (combo.empty()) return;
+    const MachineName at = d.myName;
+    const bool single = at == MachineName::BakeryCounter || at == MachineName::Chiller;
+    if (!d.spawnedObj) {
+        if (single) {
+            if (Holds(d.appliedIng, combo[0])) return;  // the pick is on its way
+            if (Mistake()) {
+                for (int id = 1; id <= 5; ++id)
+                    if (id != combo[0] && Holds(d.unlockedIng, id) && TapWorld(IngObj(d, id))) {
+                        ++mistakes;
+                        return;
+                    }
+            }
+            TapWorld(IngObj(d, combo[0]));
+            busyUntil = frame + 20;
+            return;
+        }
+        TapWorld(IngObj(d, 1));
+        busyUntil = frame + 20;
+        return;
+    }
+    if (!dish) return;
+    if (dish->readytoServe) {  // wrap and pizza: the finished dish is tapped into its box
+        if (Animator* a = dish->myAnimator.Get()) TapWorld(a->node());
+        busyUntil = frame + 30;
+        return;
+    }
+    const int applied = dish->appliedIngCount;
+    const int n = static_cast<int>(combo.size());
+    if (applied >= n) return;  // served by its own routines
+    // The next ingredient by the slot or bottle it comes from.
+    auto dragNext = [&](int id) {
+        Node* item = IngObj(d, id);
+        if (!item || !item->activeInHierarchy()) return;
+        const glm::vec3 c = dish->node()->position();
+        const glm::vec3 up(0.0f, 0.06f, 0.0f);
+        if (Mistake()) {  // dropped beside the dish: the piece goes back, try again
+            const glm::vec3 beside = c + d.node()->rotation() * glm::vec3(-0.35f, 0.0f, 0.1f);
+            if (DragTo(item, {beside + up}, 4)) ++mistakes;
+            busyUntil = frame + 80;
+            return;
+        }
+        std::vector<glm::vec3> path{c + up};
+        std::vector<CheckPointTopping*> spots;
+        if (Node* holder = dish->slotIngDetector.Get())
+            holder->GetComponentsInChildren(spots, false);
+        const bool toSpots = at == MachineName::DonutCounter && id != 8 && !spots.empty();
+        if (toSpots) {
+            path.clear();
+            for (CheckPointTopping* s : spots)
+                if (!s->isToppingApplied)
+                    path.push_back(s->node()->position() + glm::vec3(0.0f, 0.05f, 0.0f));
+            if (path.empty()) return;
+        }
+        const int hold = id == 8 && at == MachineName::DonutCounter ? 120 : toSpots ? 12 : 6;
+        DragTo(item, path, hold);
+        busyUntil = frame + 70;
+    };
+    auto tapBottle = [&](int id) {
+        if (d.inprocess) return;
+        if (Mistake()) {  // a bottle out of order does nothing
+            for (const auto& i : d.myIngredients) {
+                Node* b = i.myIngObj.Get();
+                const BottleHandler* h = b ? b->GetComponent<BottleHandler>() : nullptr;
+                if (h && h->ingId != id && b->activeInHierarchy() && TapWorld(b)) {
+                    ++mistakes;
+                    busyUntil = frame + 20;
+                    return;
+                }
+            }
+        }
+        TapWorld(IngObj(d, id));
+        busyUntil = frame + 40;
+    };
+    auto isBottle = [&](int id) {
+        const Node* b = IngObj(d, id);
+        return b && b->GetComponent<BottleHandler>() != nullptr;
+    };
+    switch (at) {
+        case MachineName::DonutCounter:
+            if (applied < 1) return;
+            if (applied == 1) {
+                if (n < 2) return;  // a plain donut serves itself
+                if (!d.toppingSelected) {
+                    TapWorld(IngObj(d, combo[1]));
+                    busyUntil = frame + 30;
+                } else if (!d.isColorFilled) {
+                    const float rate = std::max(dish->fillRate, 0.05f);
+                    HoldOn(d.dishAnimators.empty() ? nullptr : d.dishAnimators[0]->node(),
+                           static_cast<int>(60.0f / rate) + 20);
+                    busyUntil = frame + 20;
+                }
+                return;
+            }
+            if (!d.isColorFilled) return;
+            if (isBottle(combo[static_cast<std::size_t>(applied)]))
+                tapBottle(combo[static_cast<std::size_t>(applied)]);
+            else
+                dragNext(combo[static_cast<std::size_t>(applied)]);
+            return;
+        case MachineName::WrapCounter:
+            if (applied == 0) {
+                if (!d.canMoveToWrapPoint) return;  // still baking
+                TapWorld(d.node()->Find("StoveTap"));
+                busyUntil = frame + 40;
+                return;
+            }
+            dragNext(combo[static_cast<std::size_t>(applied)]);
+            return;
+        case MachineName::PizzaCounter:
+            if (applied == 1) {
+                if (!d.canMoveToWrapPoint) return;
+                TapWorld(IngObj(d, 2));
+                busyUntil = frame + 40;
+                return;
+            }
+            if (applied >= 2) dragNext(combo[static_cast<std::size_t>(applied)]);
+            return;
+        case MachineName::CoffeeCounter: {
+            if (applied == 1) {
+                if (!d.canfillGlass || n < 2) return;
+                if (Mistake()) {  // the wrong coffee pours nothing
+                    for (int id : {2, 11, 3})
+                        if (id != combo[1] && HoldOn(IngObj(d, id), 30)) {
+                            ++mistakes;
+                            busyUntil = frame + 40;
+                            return;
+                        }
+                }
+                HoldOn(IngObj(d, combo[1]), 150);
+                busyUntil = frame + 20;
+                return;
+            }
+            // The cup moves on to be dressed; bottles wait until it stands there.
+            const Node* spot = d.placementPos.Get();
+            if (spot) {
+                const glm::vec3 g = dish->node()->position() - spot->position();
+                if (glm::dot(g, g) > 1e-6f) return;
+            }
+            tapBottle(combo[static_cast<std::size_t>(applied)]);
+            return;
+        }
+        default:
+            return;
+    }
 }

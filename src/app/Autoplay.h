@@ -12,12 +12,14 @@
 // watched to the end, the review dialog gets five stars and the rate popup a "No thanks"; the
 // summary says what was seen.
 //
-// The counters' cooking steps are not in the game yet, so in a normal run the bot looks at the
-// first counter and leaves. Tests may set finishPortion to finish each started portion, which
-// lets the walk go on through every counter to the collection area and the bill.
+// At each counter the bot cooks every portion by taps, holds and drags computed from the
+// objects' screen positions, and now and then (one step in ten, from the seed) makes a
+// player's mistake first: a wrong coffee button, a bottle out of order, an item dropped beside
+// the dish. Tests may set finishPortion to finish each started portion instead.
 #pragma once
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,10 @@ class OrderItemConfig;
 class Autoplay {
 public:
     // rounds: levels to start before the bot is done.
-    // seed: the bot's own choices (when to over-give a note), apart from the game's draws.
-    explicit Autoplay(int rounds, std::uint64_t seed = 1) : roundsWanted(rounds), choices(seed) {}
+    // seed: the bot's own choices (when to over-give a note, when to make a cook's mistake),
+    // apart from the game's draws.
+    explicit Autoplay(int rounds, std::uint64_t seed = 1)
+        : roundsWanted(rounds), rng(static_cast<std::mt19937::result_type>(seed)), choices(seed) {}
     // Called once per frame before the engine steps; queues at most one gesture.
     void Tick();
     bool Done() const { return done; }
@@ -59,6 +63,9 @@ public:
     int countersReached = 0;
     int portionsSeen = 0;  // portions started at the counters
     int billsLogged = 0;
+    int portionsCooked = 0;  // portions the bot finished by its own steps
+    int cookSteps = 0;       // gestures made at the counters
+    int mistakes = 0;        // deliberate wrong steps it recovered from
 
     // Test-only: finishes the counter's current portion. Never set by the game or its options.
     std::function<void(DishMachineConfig&)> finishPortion;
@@ -97,8 +104,19 @@ private:
     void EndKitchenLine();
     void PayCard();
     void PayCash();
+    // One cooking gesture at the counter, or none while the counter is busy.
+    void Cook(DishMachineConfig& d);
+    bool TapWorld(const Node* n);
+    bool HoldOn(const Node* n, int frames);
+    bool DragTo(const Node* from, const std::vector<glm::vec3>& worldPath, int holdFrames);
+    bool Mistake();
 
     int roundsWanted;
+    std::mt19937 rng;
+    int lineSteps = 0;
+    int linePortionsDone = 0;
+    int lastCookedSeen = 0;
+    int busyUntil = 0;
     int round = 0;
     Step step = Step::WaitMenu;
     int frame = 0;
