@@ -450,14 +450,17 @@ def counter_node(look, code):
         for i, c in enumerate(children):
             if c["name"] == "Funnel":
                 c = children[i] = json.loads(json.dumps(c))
+                # A little left of the look-dev, so its grab box leaves the slot items to the
+                # finger; the box is the cone alone.
+                c["position"] = [0.0, c["position"][1], c["position"][2]]
                 c["components"] = c.get("components", []) + [
                     {"type": "Animator", "controller": "anim/DonutFunnel.controller.json"},
-                    box((0.34, 0.4, 0.34), (0, 0.6, 0)),
+                    box((0.22, 0.3, 0.22), (0, 0.62, 0)),
                     touch(name, push=[("ApplyTopping", None)], up=[("DonutToppingFLow", False)])]
                 # The glaze runs from the cone's tip onto the plate while the funnel is held.
                 c["children"] = c["children"] + [
-                    part("Stream", "cylinder", (0.01, 0.26, 0.17), (0.025, 0.5, 0.025),
-                         "#f57fb0", rot=(-41.8, 0, 0), active=False)]
+                    part("Stream", "cylinder", (0.06, 0.26, 0.17), (0.025, 0.52, 0.025),
+                         "#f57fb0", rot=(-41.8, 0, 13.2), active=False)]
     if spec.get("tray"):
         x, z = spec["tray"]
         # The serving tray lights up and lifts the picked item: the counter's first animator.
@@ -575,8 +578,8 @@ def funnel_controller():
         return {"name": "Pour%d" % glaze, "loop": True, "clip": {"length": 0.3, "tracks": [
             {"path": "Rim", "property": "rotation", "keys": [{"t": 0, "v": [0, yaw, 0]}]},
             {"path": "Stream", "property": "scale", "interpolation": "ease",
-             "keys": [{"t": 0, "v": [0.025, 0.5, 0.025]}, {"t": 0.15, "v": [0.03, 0.5, 0.03]},
-                      {"t": 0.3, "v": [0.025, 0.5, 0.025]}]}] + look(glaze, 1)}}
+             "keys": [{"t": 0, "v": [0.025, 0.52, 0.025]}, {"t": 0.15, "v": [0.03, 0.52, 0.03]},
+                      {"t": 0.3, "v": [0.025, 0.52, 0.025]}]}] + look(glaze, 1)}}
 
     def hold(glaze, yaw):
         return {"name": "Hold%d" % glaze, "clip": {"length": 0.1, "tracks": [

@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -254,7 +256,18 @@ void Autoplay::Tick() {
         return;
     }
     if (frame - stepStartFrame > kStepTimeout && step != Step::Finished) {
-        Fail(fmt::format("stuck for {} s at step {}", kStepTimeout / 60, static_cast<int>(step)));
+        std::string at;
+        if (DishMachinesHandler* h = DishMachinesHandler::instance; h && step == Step::FollowKitchen)
+            if (const DishMachineConfig* d = h->curDMC.Get()) {
+                const DishVariantConfig* v = d->spawnedDVC.Get();
+                at = fmt::format(" ({}, combo {}, {} applied, flags {}{}{}{}{}{})",
+                                 ToString(d->myName), fmt::join(d->c_D_IngCombo, "-"),
+                                 v ? v->appliedIngCount : -1, d->isrotating, d->toppingSelected,
+                                 d->isColorFilled, d->canfillGlass, d->canMoveToWrapPoint,
+                                 d->inprocess);
+            }
+        Fail(fmt::format("stuck for {} s at step {}{}", kStepTimeout / 60, static_cast<int>(step),
+                         at));
         return;
     }
     GameManager* gm = GameManager::instance;
@@ -706,22 +719,32 @@ bool Autoplay::Mistake() {
     return std::uniform_int_distribution<int>(0, 9)(rng) == 0;
 }
 
+// Where a player puts the finger on a counter object: the middle of its touch box.
+bool Autoplay::TouchPoint(const Node* n, glm::vec2& out) const {
+    if (!n || !n->activeInHierarchy()) return false;
+    glm::vec3 p = n->position();
+    if (const Collider* c = n->GetComponent<Collider>()) p += n->rotation() * c->center;
+    return ScreenOfWorld(p, out);
+}
+
 bool Autoplay::TapWorld(const Node* n) {
-    if (!Tap(n)) return false;
+    glm::vec2 p;
+    if (!TouchPoint(n, p)) return false;
+    Input::InjectPointer(PointerPhase::Down, p);
+    Input::InjectPointer(PointerPhase::Up, p);
+    cooldown = kTapGap;
     ++lineSteps;
     ++cookSteps;
-    stepStartFrame = frame;
     return true;
 }
 
 bool Autoplay::HoldOn(const Node* n, int frames) {
     glm::vec2 p;
-    if (!n || !Input::ScreenPositionOf(n, p)) return false;
+    if (!TouchPoint(n, p)) return false;
     gesture.assign(static_cast<std::size_t>(frames), p);
     Input::InjectPointer(PointerPhase::Down, p);
     ++lineSteps;
     ++cookSteps;
-    stepStartFrame = frame;
     return true;
 }
 
@@ -746,13 +769,25 @@ bool Autoplay::DragTo(const Node* from, const std::vector<glm::vec3>& worldPath,
     Input::InjectPointer(PointerPhase::Down, start);
     ++lineSteps;
     ++cookSteps;
-    stepStartFrame = frame;
     return true;
 }
 
 void Autoplay::Cook(DishMachineConfig& d) {
-    if (frame < busyUntil) return;
     DishVariantConfig* dish = d.spawnedDVC.Get();
+    {
+        // Only the portion moving on counts as progress: a gesture that changes nothing,
+        // repeated, is a stuck step.
+        const long sig = d.portionsStarted * 100000L + (dish ? dish->appliedIngCount : 0) * 1000L +
+                         static_cast<long>(d.appliedIng.size()) * 100L + (d.toppingSelected ? 1 : 0) +
+                         (d.isColorFilled ? 2 : 0) + (d.canfillGlass ? 4 : 0) +
+                         (d.canMoveToWrapPoint ? 8 : 0) + (d.spawnedObj ? 16 : 0) +
+                         (dish && dish->readytoServe ? 32 : 0);
+        if (sig != progressSig) {
+            progressSig = sig;
+            stepStartFrame = frame;
+        }
+    }
+    if (frame < busyUntil) return;
     const std::vector<int>& combo = d.c_D_IngCombo;
     if (combo.empty()) return;
     const MachineName at = d.myName;
@@ -803,10 +838,18 @@ void Autoplay::Cook(DishMachineConfig& d) {
         const bool toSpots = at == MachineName::DonutCounter && id != 8 && !spots.empty();
         if (toSpots) {
             path.clear();
+            // The carried piece meets the finger's ray at its own height, about where a
+            // player's finger over the dish puts it; it stays a moment over every spot.
             for (CheckPointTopping* s : spots)
-                if (!s->isToppingApplied)
-                    path.push_back(s->node()->position() + glm::vec3(0.0f, 0.05f, 0.0f));
+                if (!s->isToppingApplied) {
+                    glm::vec3 p = s->node()->position();
+                    p.y = c.y + up.y;
+                    path.push_back(p);
+                    path.push_back(p);
+                }
             if (path.empty()) return;
+            // Let go away from the dish: sprinkles let go over it would count the step twice.
+            path.push_back(item->position() + glm::vec3(0.0f, 0.08f, 0.0f));
         }
         const int hold = id == 8 && at == MachineName::DonutCounter ? 120 : toSpots ? 12 : 6;
         DragTo(item, path, hold);

@@ -107,6 +107,7 @@ private:
     // One cooking gesture at the counter, or none while the counter is busy.
     void Cook(DishMachineConfig& d);
     bool TapWorld(const Node* n);
+    bool TouchPoint(const Node* n, glm::vec2& out) const;
     bool HoldOn(const Node* n, int frames);
     bool DragTo(const Node* from, const std::vector<glm::vec3>& worldPath, int holdFrames);
     bool Mistake();
@@ -117,6 +118,7 @@ private:
     int linePortionsDone = 0;
     int lastCookedSeen = 0;
     int busyUntil = 0;
+    long progressSig = -1;
     int round = 0;
     Step step = Step::WaitMenu;
     int frame = 0;
