@@ -84,9 +84,10 @@ def dish_root(name, footprint, height, ing_slots, extra_children, components=(),
          "actionOnMouseDown": [{"target": "..", "method": "CheckMyCompletion"}]}],
         "children": tap.get("children", [])}
     vol = volume or (footprint * 0.8, 0.22)
+    below = vol[2] if len(vol) > 2 else 0.0  # how far the volume reaches under the dish
     drop_volume = {"name": "DropVolume", "layer": IGNORE, "components": [
-        {"type": "BoxCollider", "isTrigger": True, "size": [vol[0], vol[1], vol[0]],
-         "center": [0, vol[1] / 2, 0]},
+        {"type": "BoxCollider", "isTrigger": True, "size": [vol[0], vol[1] + below, vol[0]],
+         "center": [0, (vol[1] - below) / 2, 0]},
         {"type": "TrigerEnterDetector", "dvc": ".."}]}
     config = {"type": "DishVariantConfig", "layerCount": 3,
               "layerPosition": ["Layers/L0", "Layers/L1", "Layers/L2"],
@@ -171,7 +172,9 @@ def wrap_dish():
            "children": [group("Box", (0, -0.06, 0), active=False, children=[
                part("Paper", "roundedbox", (0, 0.02, 0), (0.3, 0.09, 0.2), "#c8a27a"),
                part("Band", "box", (0, 0.067, 0), (0.31, 0.01, 0.05), "#e85d4a")])]}
-    return dish_root("WrapDish", 0.34, 0.1, slots9({}), looks, tap=tap, volume=(0.3, 0.2))
+    # The tortilla is baked up on the grill plate, above where carried fillings ride: the
+    # volume reaches down to them.
+    return dish_root("WrapDish", 0.34, 0.1, slots9({}), looks, tap=tap, volume=(0.3, 0.2, 0.16))
 
 
 def coffee_dish():

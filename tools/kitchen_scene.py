@@ -251,8 +251,10 @@ def wrap(ings):
         "extra": [group("SpawnPoint", (0.43, TOP + 0.03, 0.15), []),
                   group("Stove", (-0.28, TOP + 0.14, -0.08), []),
                   # The grill plate as the stove's tap: the tortilla goes onto it.
-                  group("StoveTap", (-0.28, TOP + 0.06, -0.08), [], components=[
-                      box((0.44, 0.16, 0.36), (0, 0.06, 0)),
+                  # Under the tortilla's resting height, so fillings carried over it find the
+                  # dish below the finger and not the stove.
+                  group("StoveTap", (-0.28, TOP, -0.08), [], components=[
+                      box((0.44, 0.08, 0.36), (0, 0.08, 0)),
                       touch("WrapCounter", down=[("WrapStoveTaped", None)])])],
         "ingredients": ingredients,
         "touch": {1: ([("PlaceBaseIngredient", None)], box((0.24, 0.1, 0.24), (0, 0.04, 0)))},

@@ -812,7 +812,18 @@ void Autoplay::Cook(DishMachineConfig& d) {
     }
     if (!dish) return;
     if (dish->readytoServe) {  // wrap and pizza: the finished dish is tapped into its box
-        if (Animator* a = dish->myAnimator.Get()) TapWorld(a->node());
+        // Beside the heap of fillings, which may lie on top of the tap box.
+        if (Animator* a = dish->myAnimator.Get()) {
+            const float side = (lineSteps % 3 - 1) * 0.1f;
+            glm::vec2 p;
+            const glm::vec3 at3 = a->node()->position() + d.node()->rotation() * glm::vec3(side, 0.0f, 0.12f);
+            if (ScreenOfWorld(at3, p)) {
+                Input::InjectPointer(PointerPhase::Down, p);
+                Input::InjectPointer(PointerPhase::Up, p);
+                ++lineSteps;
+                ++cookSteps;
+            }
+        }
         busyUntil = frame + 30;
         return;
     }
