@@ -1,6 +1,4 @@
 #include "game/kitchen/IngPrefabConfig.h"
-#include <cstdlib>
-#include <cstdio>
 
 #include <fmt/format.h>
 
@@ -89,7 +87,6 @@ void IngPrefabConfig::Update() {
         return;
     }
     Node* below = hit.collider->node();
-    if (std::getenv("DBGHIT")) fprintf(stderr, "DBGHIT %s\n", below->Path().c_str());
     if (!isbottle) {
         if (auto* spot = below->GetComponent<CheckPointTopping>()) {
             cpt = spot;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Autoplay.h"
+#include "game/kitchen/DishMachineConfig.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/input/Input.h"
@@ -43,6 +44,8 @@ TEST(MainScene, BotTakesTheOrdersOfTheFirstTenLevelsWithoutAWrongPress) {
         g.prefs().SetInt(SharedPref::HighestLevel, level);
         ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;
         Autoplay bot(1);
+        // The order is the subject here; the counters serve each portion at once.
+        bot.finishPortion = [](DishMachineConfig& d) { d.SetCookedVar(); };
         const bool finished = g.w().StepUntil(
             [&] {
                 bot.Tick();
@@ -63,11 +66,15 @@ TEST(MainScene, BotTakesTheOrdersOfTheFirstTenLevelsWithoutAWrongPress) {
         EXPECT_EQ(GameManager::GetHighestLevel(), level) << "leaving is no win";
         // The order screen's own diagnostics are logged at error level on purpose; anything
         // else logged at error or warning level is a fault of the scene or the code.
-        EXPECT_EQ(bot.countersReached, 1) << "the bot looks at the first counter\n"
-                                          << bot.Summary();
+        EXPECT_EQ(bot.countersReached, static_cast<int>(l->myOrderMenu.size()))
+            << "the kitchen walks every dish line\n"
+            << bot.Summary();
         const char* expected[] = {"Plus Btn Pressed", "Required items are mached",
                                   "Reaching here means the order menu is completed",
-                                  "unlockdish varints count:- "};
+                                  "unlockdish varints count:- ",
+                                  "Add the prepared dish to the cooking dishe variants list.",
+                                  "Add the amount into the existing cooked dish variant.",
+                                  "We are finished with the dishes menu"};
         for (const LogLine& l : g.w().log.Lines()) {
             if (l.level == LogLevel::Info) continue;
             bool known = false;
