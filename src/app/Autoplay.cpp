@@ -772,6 +772,22 @@ bool Autoplay::DragTo(const Node* from, const std::vector<glm::vec3>& worldPath,
     return true;
 }
 
+void Autoplay::TickCounter(DishMachineConfig& d) {
+    ++frame;
+    if (!gesture.empty()) {
+        const glm::vec2 p = gesture.front();
+        gesture.erase(gesture.begin());
+        Input::InjectPointer(gesture.empty() ? PointerPhase::Up : PointerPhase::Move, p);
+        if (gesture.empty()) cooldown = kTapGap;
+        return;
+    }
+    if (cooldown > 0) {
+        --cooldown;
+        return;
+    }
+    Cook(d);
+}
+
 void Autoplay::Cook(DishMachineConfig& d) {
     DishVariantConfig* dish = d.spawnedDVC.Get();
     {

@@ -67,6 +67,10 @@ public:
     int cookSteps = 0;       // gestures made at the counters
     int mistakes = 0;        // deliberate wrong steps it recovered from
 
+    // One frame of cooking at a counter the camera already shows, outside a level's walk:
+    // plays a queued gesture on, or plans the next one.
+    void TickCounter(DishMachineConfig& d);
+
     // Test-only: finishes the counter's current portion. Never set by the game or its options.
     std::function<void(DishMachineConfig&)> finishPortion;
     int levelsWon = 0;

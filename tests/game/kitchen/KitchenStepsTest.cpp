@@ -2,7 +2,11 @@
 // snaps, each shown on the counter that has it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/Autoplay.h"
 #include "engine/anim/Animator.h"
+#include "game/core/GameManager.h"
 #include "engine/input/Input.h"
 #include "game/core/GameProgress.h"
 #include "game/kitchen/BottleHandler.h"
@@ -298,4 +302,55 @@ TEST_F(Steps, ThePizzaSauceGoesOnOnceAfterTheBase) {
     EXPECT_EQ(Dish(c)->appliedIngCount, 2);
     EXPECT_TRUE(Dish(c)->myAnimator->IsInState("ApplySos"));
 }
+}  // namespace
+
+namespace {
+struct Longest {
+    MachineName at;
+    DishCode code;
+};
+
+class LongestVariant : public Steps, public ::testing::WithParamInterface<Longest> {};
+
+// The counter's longest recipe, cooked by the bot's taps, holds and drags alone.
+TEST_P(LongestVariant, IsCookedThroughPointerEvents) {
+    const Longest k = GetParam();
+    const auto* vars = GameProgress::GetDishVariants(k.code);
+    ASSERT_NE(vars, nullptr);
+    const VData* longest = &vars->front();
+    for (const VData& v : *vars)
+        if (v.ingCombo.size() > longest->ingCombo.size()) longest = &v;
+    DishMachineConfig* c = Portion(k.at, k.code, longest->id);
+    ASSERT_NE(c, nullptr);
+    CameraController::instance->ShiftCameTo(DishMachinesHandler::GetDestPos(k.at));
+    ASSERT_TRUE(
+        g.w().StepUntil([] { return CameraController::instance->IsCamShifted(); }, 600));
+    g.w().Step();
+    InteractionHandler::AllowInteraction = true;
+    if (GameManager* gm = GameManager::instance)
+        if (Node* menu = gm->general.mainMenu.Get()) menu->SetActive(false);
+    Autoplay bot(1, 7);
+    const bool cooked = g.w().StepUntil(
+        [&] {
+            bot.TickCounter(*c);
+            return Cooked(c) == 1;
+        },
+        60 * 60);
+    ASSERT_TRUE(cooked) << ToString(k.at) << " variant " << longest->id << ": "
+                        << (Dish(c) ? Dish(c)->appliedIngCount : -1) << " of "
+                        << longest->ingCombo.size() << " applied";
+    EXPECT_EQ(std::count(c->appliedIng.begin(), c->appliedIng.end(), longest->ingCombo[0]), 1);
+    EXPECT_GE(bot.cookSteps, static_cast<int>(longest->ingCombo.size()) -
+                                 (k.at == MachineName::BakeryCounter || k.at == MachineName::Chiller ? 0 : 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCounter, LongestVariant,
+    ::testing::Values(Longest{MachineName::DonutCounter, DishCode::Don},
+                      Longest{MachineName::WrapCounter, DishCode::Wap},
+                      Longest{MachineName::CoffeeCounter, DishCode::Cof},
+                      Longest{MachineName::BakeryCounter, DishCode::Bak},
+                      Longest{MachineName::Chiller, DishCode::Chl},
+                      Longest{MachineName::PizzaCounter, DishCode::Piz}),
+    [](const auto& info) { return std::string(ToString(info.param.at)); });
 }  // namespace
