@@ -68,3 +68,7 @@ echo "wrote docs/pay-card.png docs/pay-cash.png docs/served.png docs/collection.
 CARHOP_SHOTS_DIR=docs SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
   "${2:-$(dirname "$bin")/carhop_render_tests}" --gtest_filter='PopupShot.*' >/dev/null
 echo "wrote docs/level-complete.png docs/recipe-book.png docs/not-enough.png"
+# Each counter mid-step, cooked by the bot's pointer events (a render test).
+CARHOP_SHOTS_DIR=docs SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+  "${2:-$(dirname "$bin")/carhop_render_tests}" --gtest_filter='CookShots.*' >/dev/null
+echo "wrote docs/cook-*.png"

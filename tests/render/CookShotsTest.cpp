@@ -1,0 +1,161 @@
+// Each counter mid-step in a 540x960 window, the portion cooked by the bot's pointer events
+// only: the glaze pouring, a filling carried, a bottle pouring, the picked item served. With
+// CARHOP_SHOTS_DIR set the frames are written there as cook-<dish>.png.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "../game/support/GameWorld.h"
+#include "DriverLeaks.h"
+#include "engine/anim/Animator.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/RenderFrame.h"
+#include "engine/input/Input.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameProgress.h"
+#include "game/kitchen/DishMachineConfig.h"
+#include "game/kitchen/DishMachinesHandler.h"
+#include "game/kitchen/DishVariantConfig.h"
+#include "game/kitchen/InteractionHandler.h"
+#include "game/kitchen/SlotIngConfig.h"
+#include "app/Autoplay.h"
+#include "game/presentation/CameraController.h"
+#include "render/Renderer.h"
+#include "render/Window.h"
+
+namespace {
+constexpr int kW = 540, kH = 960;
+
+
+class CookShots : public ::testing::Test {
+protected:
+    static inline Window* window = nullptr;
+    static inline Renderer* renderer = nullptr;
+    static inline std::string reason;
+
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        WindowOptions options;
+        options.width = kW;
+        options.height = kH;
+        options.hidden = true;
+        options.vsync = false;
+        IgnoringDriverLeaks([&] {
+            window = Window::Create(options, &reason).release();
+            if (window) renderer = Renderer::Create({}, &reason).release();
+            return 0;
+        });
+    }
+    static void TearDownTestSuite() {
+        delete renderer;
+        renderer = nullptr;
+        delete window;
+        window = nullptr;
+    }
+    void SetUp() override {
+        if (!window || !renderer) GTEST_SKIP() << "no GL context: " << reason;
+        for (DishCode code : {DishCode::Don, DishCode::Wap, DishCode::Cof, DishCode::Bak,
+                              DishCode::Chl, DishCode::Piz}) {
+            std::string all;
+            if (const auto* vars = GameProgress::GetDishVariants(code))
+                for (std::size_t v = 0; v < vars->size(); ++v) all += v ? ",1" : "1";
+            GameProgress::SetDishPurchaseData(all, code);
+        }
+        ASSERT_TRUE(w().LoadSceneFile("scenes/Main.json")) << w().lastError;
+        w().engine.SetScreenSize(kW, kH);
+        w().Step();
+    }
+    void TearDown() override { InteractionHandler::AllowInteraction = false; }
+    TestWorld& w() { return g.w(); }
+
+    // Cooks a portion of the variant by the bot until the moment holds, then draws it.
+    bool CookUntil(MachineName at, DishCode code, int varId, const std::string& dish,
+                   const std::function<bool(DishMachineConfig&)>& moment) {
+        DishMachinesHandler* h = DishMachinesHandler::instance;
+        DishMachineConfig* c = h ? h->GetMyDishMachine(at) : nullptr;
+        if (!c) return false;
+        h->curDMC = c;
+        c->SetDishMachineVar(code);
+        c->AddOrderVarToQueue({VarInfo{varId, 1}});
+        CameraController::instance->ShiftCameTo(DishMachinesHandler::GetDestPos(at));
+        w().StepUntil([] { return CameraController::instance->IsCamShifted(); }, 600);
+        w().Step();
+        InteractionHandler::AllowInteraction = true;
+        if (GameManager* gm = GameManager::instance)
+            if (Node* menu = gm->general.mainMenu.Get()) menu->SetActive(false);
+        Autoplay bot(1, 3);
+        if (!w().StepUntil(
+                [&] {
+                    bot.TickCounter(*c);
+                    return moment(*c);
+                },
+                60 * 30))
+            return false;
+        RenderFrame frame;
+        w().engine.BuildRenderFrame(frame, kW, kH);
+        renderer->Draw(frame);
+        if (const char* dir = std::getenv("CARHOP_SHOTS_DIR")) {
+            EXPECT_TRUE(renderer->SaveScreenshot(std::string(dir) + "/cook-" + dish + ".png"));
+        }
+        return true;
+    }
+
+    GameWorld g;
+};
+
+int Applied(const DishMachineConfig& c) {
+    const DishVariantConfig* d = c.spawnedDVC.Get();
+    return d ? d->appliedIngCount : -1;
+}
+
+TEST_F(CookShots, Donut) {  // 1, 4, 7: the glaze pouring from the funnel
+    EXPECT_TRUE(CookUntil(MachineName::DonutCounter, DishCode::Don, 5, "donut", [](auto& c) {
+        const DishVariantConfig* d = c.spawnedDVC.Get();
+        return c.toppingSelected && d && d->colornew.a > 0.6f;
+    }));
+}
+
+TEST_F(CookShots, Wrap) {  // a filling carried onto the tortilla on the stove
+    EXPECT_TRUE(CookUntil(MachineName::WrapCounter, DishCode::Wap, 5, "wrap", [](auto& c) {
+        for (const auto& i : c.myIngredients)
+            if (const auto* s = i.myIngObj ? i.myIngObj->template GetComponent<SlotIngConfig>()
+                                           : nullptr;
+                s && s->ingCopy && Applied(c) >= 2)
+                return true;
+        return false;
+    }));
+}
+
+TEST_F(CookShots, Coffee) {  // the syrup bottle over the cup
+    EXPECT_TRUE(CookUntil(MachineName::CoffeeCounter, DishCode::Cof, 3, "coffee", [](auto& c) {
+        return c.inprocess && Applied(c) == 3;
+    }));
+}
+
+TEST_F(CookShots, Bakery) {  // the picked item on its tray, the camera leaning in
+    EXPECT_TRUE(CookUntil(MachineName::BakeryCounter, DishCode::Bak, 4, "bakery", [](auto& c) {
+        const Animator* tray = c.node()->template GetComponentInChildren<Animator>(true);
+        return tray && tray->GetBool("OpenTray");
+    }));
+}
+
+TEST_F(CookShots, Chiller) {
+    EXPECT_TRUE(CookUntil(MachineName::Chiller, DishCode::Chl, 2, "chiller", [](auto& c) {
+        const Animator* tray = c.node()->template GetComponentInChildren<Animator>(true);
+        return tray && tray->GetBool("OpenTray");
+    }));
+}
+
+TEST_F(CookShots, Pizza) {  // sauce on, a topping carried over
+    EXPECT_TRUE(CookUntil(MachineName::PizzaCounter, DishCode::Piz, 4, "pizza", [](auto& c) {
+        for (const auto& i : c.myIngredients)
+            if (const auto* s = i.myIngObj ? i.myIngObj->template GetComponent<SlotIngConfig>()
+                                           : nullptr;
+                s && s->ingCopy && Applied(c) >= 3)
+                return true;
+        return false;
+    }));
+}
+}  // namespace
