@@ -488,11 +488,12 @@ void Autoplay::EndKitchenLine() {
         Note(fmt::format("  dish line {}: camera at {} after {:.1f} s, {} portion(s) started",
                          kitchenLine, ToString(lineCounter->myName),
                          (lineReachedFrame - lineStartFrame) / 60.0, portions));
-        if (!finishPortion)
+        if (!finishPortion) {
+            const int cooked = lineCounter->FinishedCookingVar ? portions : portions - 1;
+            portionsCooked += cooked;
             Note(fmt::format("  dish line {}: {} cooked {} portion(s) in {} step(s)", kitchenLine,
-                             ToString(lineCounter->myName),
-                             lineCounter->FinishedCookingVar ? portions : portions - 1,
-                             lineSteps));
+                             ToString(lineCounter->myName), cooked, lineSteps));
+        }
     } else {
         Note(fmt::format("  dish line {}: {} set up, the camera had not settled there", kitchenLine,
                          ToString(lineCounter->myName)));
@@ -682,6 +683,9 @@ std::string Autoplay::Summary() const {
         "({} by card, {} in cash, {} note(s) taken back), bills {}\n",
         failed ? "FAILED" : "done", ordersTaken, linesTaken, plusPresses, wrongPresses, levelsWon,
         cardPayments, cashPayments, notesTakenBack, billsPaid);
+    if (cookSteps > 0)
+        s += fmt::format("  cooking: {} portion(s) in {} step(s), {} mistake(s) recovered from\n",
+                         portionsCooked, cookSteps, mistakes);
     s += fmt::format(
         "  services: privacy policy {}, consent form {}, banner {}, bottom buttons {}; "
         "{} interstitial(s), {} rewarded video(s), {} app-open card(s), {} review dialog(s), "
