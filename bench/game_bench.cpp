@@ -1,7 +1,9 @@
 // One frame of the real game scene at the main menu, at the order screen and at a kitchen
 // counter in the middle of a portion: the engine step plus building the render frame (UI
 // layout, meshes, camera), as the windowed game does before drawing. Reports time and heap
-// allocations per frame.
+// allocations per frame. BM_CounterStep holds each counter in the middle of a step: the donut's
+// glaze pouring from the held funnel, the wrap on its stove, the coffee's held button filling
+// the cup, the bakery's and chiller's tray open, the pizza's sauce going on.
 #include <benchmark/benchmark.h>
 
 #include "CountingAllocator.h"
@@ -15,6 +17,9 @@
 #include "game/core/GameSession.h"
 #include "game/kitchen/DishMachineConfig.h"
 #include "game/kitchen/DishMachinesHandler.h"
+#include "game/kitchen/DishVariantConfig.h"
+#include "game/kitchen/InteractionHandler.h"
+#include "game/presentation/CameraController.h"
 #include "game/orders/OrderHandler.h"
 #include "platform/Random.h"
 
@@ -101,8 +106,123 @@ static void BM_OrderScreenFrame(benchmark::State& state) {
 static void BM_KitchenFrame(benchmark::State& state) {
     MeasureFrame(state, Where::Kitchen);
 }
+struct CounterCase {
+    MachineName at;
+    DishCode code;
+    int variant;
+};
+constexpr CounterCase kCounters[] = {
+    {MachineName::DonutCounter, DishCode::Don, 5}, {MachineName::WrapCounter, DishCode::Wap, 5},
+    {MachineName::CoffeeCounter, DishCode::Cof, 3}, {MachineName::BakeryCounter, DishCode::Bak, 4},
+    {MachineName::Chiller, DishCode::Chl, 2},       {MachineName::PizzaCounter, DishCode::Piz, 4}};
+
+// The counter's step as a held finger or its routine would drive it this frame; the step's
+// progress is held back so it stays mid-step for the whole measurement.
+static void HoldStep(DishMachineConfig& c) {
+    DishVariantConfig* d = c.spawnedDVC.Get();
+    if (!d) return;
+    switch (c.myName) {
+        case MachineName::DonutCounter:
+            d->colornew.a = 0.5f;
+            c.ApplyTopping();
+            return;
+        case MachineName::CoffeeCounter:
+            d->fillPersentage = 1.0f;
+            c.FillGlass(c.node()->Find("Streams/Stream11"));
+            return;
+        default:
+            return;
+    }
+}
+
+static void BM_CounterStep(benchmark::State& state) {
+    const CounterCase k = kCounters[state.range(0)];
+    state.SetLabel(ToString(k.at));
+    Log::SetConsoleEnabled(false);
+    Content::SetRoot(CARHOP_CONTENT_DIR);
+    std::string loadError;
+    auto session = GameSession::Open(std::make_unique<MemoryPrefs>(),
+                                     std::make_unique<SeededRandom>(1), &loadError);
+    if (!session) {
+        state.SkipWithError(loadError.c_str());
+        return;
+    }
+    Engine engine;
+    std::string error;
+    if (!SceneLoader::LoadScene(engine, "scenes/Main.json", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    RenderFrame frame;
+    auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            engine.Step(1.0f / 60.0f);
+            engine.BuildRenderFrame(frame, 540, 960);
+        }
+    };
+    run(60);
+    DishMachinesHandler* h = DishMachinesHandler::instance;
+    DishMachineConfig* c = h ? h->GetMyDishMachine(k.at) : nullptr;
+    if (!c || !CameraController::instance) {
+        state.SkipWithError("no counter");
+        return;
+    }
+    GameManager::SetDishPurchaseData("1,1,1,1,1,1,1", k.code);
+    h->curDMC = c;
+    c->SetDishMachineVar(k.code);
+    c->AddOrderVarToQueue({VarInfo{k.variant, 100}});
+    CameraController::instance->ShiftCameTo(DishMachinesHandler::GetDestPos(k.at));
+    run(60 * 3);
+    InteractionHandler::AllowInteraction = true;
+    switch (k.at) {
+        case MachineName::BakeryCounter:
+        case MachineName::Chiller:
+            c->IngSelectAsVar(c->c_D_IngCombo[0]);
+            run(32);  // the tray opens and stays open for a second
+            break;
+        case MachineName::DonutCounter:
+            c->PlaceBaseIngredient();
+            c->SelectDonutTopping();
+            run(30);
+            break;
+        case MachineName::WrapCounter:
+            c->PlaceBaseIngredient();
+            run(100);
+            break;
+        case MachineName::CoffeeCounter:
+            c->PlaceBaseIngredient();
+            run(60);
+            c->CoffeeBtn(c->c_D_IngCombo[1]);
+            break;
+        case MachineName::PizzaCounter:
+            c->PlaceBaseIngredient();
+            c->ApplyPizzaSouse();
+            break;
+        default:
+            break;
+    }
+    const bool tray = k.at == MachineName::BakeryCounter || k.at == MachineName::Chiller;
+    for (int i = 0; i < (tray ? 5 : 30); ++i) {
+        HoldStep(*c);
+        run(1);
+    }
+    const long long before = allocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        HoldStep(*c);
+        engine.Step(1.0f / 60.0f);
+        engine.BuildRenderFrame(frame, 540, 960);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+    InteractionHandler::AllowInteraction = false;
+}
+
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OrderScreenFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KitchenFrame)->Unit(benchmark::kMicrosecond);
+// Short steps (a tray's second, the sauce) are measured over a few hundred frames.
+BENCHMARK(BM_CounterStep)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 BENCHMARK_MAIN();

@@ -376,7 +376,9 @@ void DishMachineConfig::ApplyTopping() {
     if (!d) return;
     Click(Sound::DonutFunalDrop);
     if (!d->FillOuColor()) {
-        if (Animator* plate = DishAnimator(1)) plate->Play(SharedPref::RotatePlate);
+        // Every held frame asks for the turn; entering it afresh each frame would hold it still.
+        if (Animator* plate = DishAnimator(1); plate && !plate->IsInState(SharedPref::RotatePlate))
+            plate->Play(SharedPref::RotatePlate);
     } else {
         if (TutAt({3, 9}, 3)) TutorialManager::showNext = true;
         isColorFilled = true;
