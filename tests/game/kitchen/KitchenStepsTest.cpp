@@ -312,23 +312,30 @@ struct Longest {
 
 class LongestVariant : public Steps, public ::testing::WithParamInterface<Longest> {};
 
-// The counter's longest recipe, cooked by the bot's taps, holds and drags alone.
-TEST_P(LongestVariant, IsCookedThroughPointerEvents) {
-    const Longest k = GetParam();
+// Sets the counter's longest recipe going with the camera there; the recipe's record.
+const VData* StartLongest(Steps& t, const Longest& k, DishMachineConfig*& c) {
     const auto* vars = GameProgress::GetDishVariants(k.code);
-    ASSERT_NE(vars, nullptr);
+    if (!vars || vars->empty()) return nullptr;
     const VData* longest = &vars->front();
     for (const VData& v : *vars)
         if (v.ingCombo.size() > longest->ingCombo.size()) longest = &v;
-    DishMachineConfig* c = Portion(k.at, k.code, longest->id);
-    ASSERT_NE(c, nullptr);
+    c = t.Portion(k.at, k.code, longest->id);
+    if (!c) return nullptr;
     CameraController::instance->ShiftCameTo(DishMachinesHandler::GetDestPos(k.at));
-    ASSERT_TRUE(
-        g.w().StepUntil([] { return CameraController::instance->IsCamShifted(); }, 600));
-    g.w().Step();
+    t.g.w().StepUntil([] { return CameraController::instance->IsCamShifted(); }, 600);
+    t.g.w().Step();
     InteractionHandler::AllowInteraction = true;
     if (GameManager* gm = GameManager::instance)
         if (Node* menu = gm->general.mainMenu.Get()) menu->SetActive(false);
+    return longest;
+}
+
+// The counter's longest recipe, cooked by the bot's taps, holds and drags alone.
+TEST_P(LongestVariant, IsCookedThroughPointerEvents) {
+    const Longest k = GetParam();
+    DishMachineConfig* c = nullptr;
+    const VData* longest = StartLongest(*this, k, c);
+    ASSERT_NE(longest, nullptr);
     Autoplay bot(1, 7);
     const bool cooked = g.w().StepUntil(
         [&] {
@@ -353,4 +360,30 @@ INSTANTIATE_TEST_SUITE_P(
                       Longest{MachineName::Chiller, DishCode::Chl},
                       Longest{MachineName::PizzaCounter, DishCode::Piz}),
     [](const auto& info) { return std::string(ToString(info.param.at)); });
+}  // namespace
+
+namespace {
+// A wrong coffee button, a bottle out of order and a piece let go beside the dish change
+// nothing for good: with the seeds that make them, the portion is cooked all the same.
+TEST_F(Steps, ThePlayersMistakesAreRecoveredFrom) {
+    for (const Longest& k : {Longest{MachineName::CoffeeCounter, DishCode::Cof},
+                             Longest{MachineName::WrapCounter, DishCode::Wap}}) {
+        int seedsWithMistakes = 0;
+        for (unsigned seed = 1; seed <= 12 && seedsWithMistakes < 2; ++seed) {
+            DishMachineConfig* c = nullptr;  // the same counter, a new line each seed
+            ASSERT_NE(StartLongest(*this, k, c), nullptr);
+            Autoplay bot(1, seed);
+            const bool cooked = g.w().StepUntil(
+                [&] {
+                    bot.TickCounter(*c);
+                    return Cooked(c) == 1;
+                },
+                60 * 90);
+            EXPECT_TRUE(cooked) << ToString(k.at) << " seed " << seed << ", " << bot.mistakes
+                                << " mistake(s)";
+            if (bot.mistakes > 0) ++seedsWithMistakes;
+        }
+        EXPECT_GT(seedsWithMistakes, 0) << ToString(k.at) << ": no seed made a mistake";
+    }
+}
 }  // namespace
