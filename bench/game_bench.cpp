@@ -19,8 +19,8 @@
 #include "game/kitchen/DishMachinesHandler.h"
 #include "game/kitchen/DishVariantConfig.h"
 #include "game/kitchen/InteractionHandler.h"
-#include "game/presentation/CameraController.h"
 #include "game/orders/OrderHandler.h"
+#include "game/presentation/CameraController.h"
 #include "platform/Random.h"
 
 using bench::allocations;
@@ -112,7 +112,7 @@ struct CounterCase {
     int variant;
 };
 constexpr CounterCase kCounters[] = {
-    {MachineName::DonutCounter, DishCode::Don, 5}, {MachineName::WrapCounter, DishCode::Wap, 5},
+    {MachineName::DonutCounter, DishCode::Don, 5},  {MachineName::WrapCounter, DishCode::Wap, 5},
     {MachineName::CoffeeCounter, DishCode::Cof, 3}, {MachineName::BakeryCounter, DishCode::Bak, 4},
     {MachineName::Chiller, DishCode::Chl, 2},       {MachineName::PizzaCounter, DishCode::Piz, 4}};
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
@@ -19,9 +20,8 @@
 #include "game/kitchen/BottleHandler.h"
 #include "game/kitchen/CheckPointTopping.h"
 #include "game/kitchen/DishMachineConfig.h"
-#include "game/kitchen/DishVariantConfig.h"
-#include "engine/anim/Animator.h"
 #include "game/kitchen/DishMachinesHandler.h"
+#include "game/kitchen/DishVariantConfig.h"
 #include "game/kitchen/InteractionHandler.h"
 #include "game/orders/MenuItemConfig.h"
 #include "game/orders/OrderHandler.h"
@@ -257,7 +257,8 @@ void Autoplay::Tick() {
     }
     if (frame - stepStartFrame > kStepTimeout && step != Step::Finished) {
         std::string at;
-        if (DishMachinesHandler* h = DishMachinesHandler::instance; h && step == Step::FollowKitchen)
+        if (DishMachinesHandler* h = DishMachinesHandler::instance;
+            h && step == Step::FollowKitchen)
             if (const DishMachineConfig* d = h->curDMC.Get()) {
                 const DishVariantConfig* v = d->spawnedDVC.Get();
                 at = fmt::format(" ({}, combo {}, {} applied, flags {}{}{}{}{}{})",
@@ -798,10 +799,10 @@ void Autoplay::Cook(DishMachineConfig& d) {
         // Only the portion moving on counts as progress: a gesture that changes nothing,
         // repeated, is a stuck step.
         const long sig = d.portionsStarted * 100000L + (dish ? dish->appliedIngCount : 0) * 1000L +
-                         static_cast<long>(d.appliedIng.size()) * 100L + (d.toppingSelected ? 1 : 0) +
-                         (d.isColorFilled ? 2 : 0) + (d.canfillGlass ? 4 : 0) +
-                         (d.canMoveToWrapPoint ? 8 : 0) + (d.spawnedObj ? 16 : 0) +
-                         (dish && dish->readytoServe ? 32 : 0);
+                         static_cast<long>(d.appliedIng.size()) * 100L +
+                         (d.toppingSelected ? 1 : 0) + (d.isColorFilled ? 2 : 0) +
+                         (d.canfillGlass ? 4 : 0) + (d.canMoveToWrapPoint ? 8 : 0) +
+                         (d.spawnedObj ? 16 : 0) + (dish && dish->readytoServe ? 32 : 0);
         if (sig != progressSig) {
             progressSig = sig;
             stepStartFrame = frame;
@@ -836,7 +837,8 @@ void Autoplay::Cook(DishMachineConfig& d) {
         if (Animator* a = dish->myAnimator.Get()) {
             const float side = (lineSteps % 3 - 1) * 0.1f;
             glm::vec2 p;
-            const glm::vec3 at3 = a->node()->position() + d.node()->rotation() * glm::vec3(side, 0.0f, 0.12f);
+            const glm::vec3 at3 =
+                a->node()->position() + d.node()->rotation() * glm::vec3(side, 0.0f, 0.12f);
             if (ScreenOfWorld(at3, p)) {
                 Input::InjectPointer(PointerPhase::Down, p);
                 Input::InjectPointer(PointerPhase::Up, p);

@@ -9,6 +9,7 @@
 
 #include "../game/support/GameWorld.h"
 #include "DriverLeaks.h"
+#include "app/Autoplay.h"
 #include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/RenderFrame.h"
@@ -20,14 +21,12 @@
 #include "game/kitchen/DishVariantConfig.h"
 #include "game/kitchen/InteractionHandler.h"
 #include "game/kitchen/SlotIngConfig.h"
-#include "app/Autoplay.h"
 #include "game/presentation/CameraController.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 
 namespace {
 constexpr int kW = 540, kH = 960;
-
 
 class CookShots : public ::testing::Test {
 protected:
@@ -120,8 +119,8 @@ TEST_F(CookShots, Donut) {  // 1, 4, 7: the glaze pouring from the funnel
 TEST_F(CookShots, Wrap) {  // a filling carried onto the tortilla on the stove
     EXPECT_TRUE(CookUntil(MachineName::WrapCounter, DishCode::Wap, 5, "wrap", [](auto& c) {
         for (const auto& i : c.myIngredients)
-            if (const auto* s = i.myIngObj ? i.myIngObj->template GetComponent<SlotIngConfig>()
-                                           : nullptr;
+            if (const auto* s =
+                    i.myIngObj ? i.myIngObj->template GetComponent<SlotIngConfig>() : nullptr;
                 s && s->ingCopy && Applied(c) >= 2)
                 return true;
         return false;
@@ -129,9 +128,8 @@ TEST_F(CookShots, Wrap) {  // a filling carried onto the tortilla on the stove
 }
 
 TEST_F(CookShots, Coffee) {  // the syrup bottle over the cup
-    EXPECT_TRUE(CookUntil(MachineName::CoffeeCounter, DishCode::Cof, 3, "coffee", [](auto& c) {
-        return c.inprocess && Applied(c) == 3;
-    }));
+    EXPECT_TRUE(CookUntil(MachineName::CoffeeCounter, DishCode::Cof, 3, "coffee",
+                          [](auto& c) { return c.inprocess && Applied(c) == 3; }));
 }
 
 TEST_F(CookShots, Bakery) {  // the picked item on its tray, the camera leaning in
@@ -151,8 +149,8 @@ TEST_F(CookShots, Chiller) {
 TEST_F(CookShots, Pizza) {  // sauce on, a topping carried over
     EXPECT_TRUE(CookUntil(MachineName::PizzaCounter, DishCode::Piz, 4, "pizza", [](auto& c) {
         for (const auto& i : c.myIngredients)
-            if (const auto* s = i.myIngObj ? i.myIngObj->template GetComponent<SlotIngConfig>()
-                                           : nullptr;
+            if (const auto* s =
+                    i.myIngObj ? i.myIngObj->template GetComponent<SlotIngConfig>() : nullptr;
                 s && s->ingCopy && Applied(c) >= 3)
                 return true;
         return false;

@@ -5,19 +5,19 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/content/FieldsImpl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/camera/VirtualCamera.h"
 #include "engine/physics/Collider.h"
 #include "game/core/GameManager.h"
+#include "game/core/SharedPref.h"
 #include "game/core/UtilClass.h"
 #include "game/kitchen/BottleHandler.h"
 #include "game/kitchen/DishMachinesHandler.h"
 #include "game/kitchen/DishVariantConfig.h"
 #include "game/kitchen/IngPreviewBar.h"
-#include "game/core/SharedPref.h"
 #include "game/presentation/AudioController.h"
 #include "game/presentation/CameraController.h"
 #include "game/progression/TutorialManager.h"
@@ -494,7 +494,8 @@ void DishMachineConfig::FillGlassAt(std::string path) {
     if (path != heldPath || !heldNode) {
         heldPath = path;
         heldNode = CounterPart(path);
-        if (!heldNode) Log::Error(fmt::format("{}: no pouring stream '{}'", ToString(myName), path));
+        if (!heldNode)
+            Log::Error(fmt::format("{}: no pouring stream '{}'", ToString(myName), path));
     }
     FillGlass(heldNode.Get());
 }

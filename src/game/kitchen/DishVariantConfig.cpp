@@ -207,7 +207,8 @@ void DishVariantConfig::CoffeeCupReached() {
     Log::Error("Ariving here");
     if (Animator* a = node()->GetComponent<Animator>()) Destroy(a);
     DishMachineConfig* c = thisVarDMC.Get();
-    if (!c) c = DishMachinesHandler::instance ? DishMachinesHandler::instance->curDMC.Get() : nullptr;
+    if (!c)
+        c = DishMachinesHandler::instance ? DishMachinesHandler::instance->curDMC.Get() : nullptr;
     if (c && myOrderCombo.size() > 1) c->SetCoffeeGlassPos(myOrderCombo[1]);
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/Autoplay.h"
-#include "game/kitchen/DishMachineConfig.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/input/Input.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/core/SharedPref.h"
+#include "game/kitchen/DishMachineConfig.h"
 #include "game/orders/OrderHandler.h"
 #include "game/presentation/CameraController.h"
 #include "game/progression/SettingPopup.h"
@@ -69,7 +69,8 @@ TEST(MainScene, BotTakesTheOrdersOfTheFirstTenLevelsWithoutAWrongPress) {
         EXPECT_EQ(bot.countersReached, static_cast<int>(l->myOrderMenu.size()))
             << "the kitchen walks every dish line\n"
             << bot.Summary();
-        const char* expected[] = {"Plus Btn Pressed", "Required items are mached",
+        const char* expected[] = {"Plus Btn Pressed",
+                                  "Required items are mached",
                                   "Reaching here means the order menu is completed",
                                   "unlockdish varints count:- ",
                                   "Add the prepared dish to the cooking dishe variants list.",

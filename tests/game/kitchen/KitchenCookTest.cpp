@@ -19,12 +19,13 @@ void CookLevel(int levelId, unsigned seed) {
     ASSERT_NE(level, nullptr) << "no level " << levelId;
     g.prefs().SetInt(SharedPref::HighestLevel, levelId);
     // A player who got here has unlocked every variant due by now: the popup insists on it.
-    for (DishCode code : {DishCode::Don, DishCode::Wap, DishCode::Cof, DishCode::Bak,
-                          DishCode::Chl, DishCode::Piz}) {
+    for (DishCode code : {DishCode::Don, DishCode::Wap, DishCode::Cof, DishCode::Bak, DishCode::Chl,
+                          DishCode::Piz}) {
         std::string bought;
         if (const auto* vars = GameProgress::GetDishVariants(code))
             for (std::size_t v = 0; v < vars->size(); ++v)
-                bought += std::string(v ? "," : "") + ((*vars)[v].unlockLevel <= levelId ? "1" : "0");
+                bought +=
+                    std::string(v ? "," : "") + ((*vars)[v].unlockLevel <= levelId ? "1" : "0");
         GameProgress::SetDishPurchaseData(bought, code);
     }
     ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;

@@ -6,8 +6,8 @@
 
 #include "app/Autoplay.h"
 #include "engine/anim/Animator.h"
-#include "game/core/GameManager.h"
 #include "engine/input/Input.h"
+#include "game/core/GameManager.h"
 #include "game/core/GameProgress.h"
 #include "game/kitchen/BottleHandler.h"
 #include "game/kitchen/DishMachineConfig.h"
@@ -77,7 +77,7 @@ struct TutCase {
 };
 
 TEST_F(Steps, BaseTapDuringATutorialAdvancesOnlyAtTheStepThatAsksForIt) {
-    const TutCase cases[] = {{1, 2, true}, {3, 2, true}, {9, 2, true}, {2, 1, true},
+    const TutCase cases[] = {{1, 2, true}, {3, 2, true},  {9, 2, true},  {2, 1, true},
                              {8, 1, true}, {1, 1, false}, {3, 3, false}, {4, 1, false}};
     for (const TutCase& t : cases) {
         DishMachineConfig* c = Portion(MachineName::PizzaCounter, DishCode::Piz, 1);
@@ -193,7 +193,7 @@ TEST_F(Steps, TheCoffeeKindSendsTheCupToItsSpout) {
         const glm::vec3 landed = c->spawnPoint->position();
         ASSERT_TRUE(g.w().StepUntil([&] { return c->canfillGlass; }, 600));
         const glm::vec3 at = c->spawnedObj->position();
-        const glm::vec3 want = !k.spot                         ? landed
+        const glm::vec3 want = !k.spot                             ? landed
                                : std::string(k.spot) == "lateePos" ? c->lateePos->position()
                                                                    : c->amaricanoPos->position();
         EXPECT_LT(glm::distance(at, want), 1e-4f) << "variant " << k.variant;
@@ -347,19 +347,19 @@ TEST_P(LongestVariant, IsCookedThroughPointerEvents) {
                         << (Dish(c) ? Dish(c)->appliedIngCount : -1) << " of "
                         << longest->ingCombo.size() << " applied";
     EXPECT_EQ(std::count(c->appliedIng.begin(), c->appliedIng.end(), longest->ingCombo[0]), 1);
-    EXPECT_GE(bot.cookSteps, static_cast<int>(longest->ingCombo.size()) -
-                                 (k.at == MachineName::BakeryCounter || k.at == MachineName::Chiller ? 0 : 1));
+    EXPECT_GE(bot.cookSteps,
+              static_cast<int>(longest->ingCombo.size()) -
+                  (k.at == MachineName::BakeryCounter || k.at == MachineName::Chiller ? 0 : 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryCounter, LongestVariant,
-    ::testing::Values(Longest{MachineName::DonutCounter, DishCode::Don},
-                      Longest{MachineName::WrapCounter, DishCode::Wap},
-                      Longest{MachineName::CoffeeCounter, DishCode::Cof},
-                      Longest{MachineName::BakeryCounter, DishCode::Bak},
-                      Longest{MachineName::Chiller, DishCode::Chl},
-                      Longest{MachineName::PizzaCounter, DishCode::Piz}),
-    [](const auto& info) { return std::string(ToString(info.param.at)); });
+INSTANTIATE_TEST_SUITE_P(EveryCounter, LongestVariant,
+                         ::testing::Values(Longest{MachineName::DonutCounter, DishCode::Don},
+                                           Longest{MachineName::WrapCounter, DishCode::Wap},
+                                           Longest{MachineName::CoffeeCounter, DishCode::Cof},
+                                           Longest{MachineName::BakeryCounter, DishCode::Bak},
+                                           Longest{MachineName::Chiller, DishCode::Chl},
+                                           Longest{MachineName::PizzaCounter, DishCode::Piz}),
+                         [](const auto& info) { return std::string(ToString(info.param.at)); });
 }  // namespace
 
 namespace {
