@@ -233,8 +233,9 @@ def card_terminal(h):
                h.image(h.GOLD, radius=10, raycast=False)),
         h.node("Paid", h.rt((1, 0), pivot=(1, 0), size=(220, 70), pos=(-30, 30)),
                h.text("PAID", 52, h.WHITE, "MiddleRight", bold=True))])
+    # Clear of the bottom banner while it shows: the OK key sits where the banner would be.
     panel = h.node("Panel", h.rt((0.5, 0), pivot=(0.5, 0), size=(820, 1020), pos=(0, 40)),
-                   h.image("#3a4a5e", radius=70), children=[
+                   h.image("#3a4a5e", radius=70), {"type": "LiftBtnsOnBannerAd"}, children=[
         h.node("Title", h.rt((0.5, 1), pivot=(0.5, 1), size=(760, 70), pos=(0, -14)),
                h.text("Card payment", 50, h.WHITE, bold=True)),
         screen,

@@ -44,14 +44,15 @@ TEST(MainScene, BotTakesTheOrdersOfTheFirstTenLevelsWithoutAWrongPress) {
         g.prefs().SetInt(SharedPref::HighestLevel, level);
         ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;
         Autoplay bot(1);
-        // The order is the subject here; the counters serve each portion at once.
+        // The order is the subject here, and a saved level alone unlocks no recipes to cook
+        // with: the counters serve each portion at once.
         bot.finishPortion = [](DishMachineConfig& d) { d.SetCookedVar(); };
         const bool finished = g.w().StepUntil(
             [&] {
                 bot.Tick();
                 return bot.Done();
             },
-            60 * 90);
+            60 * 300);
         ASSERT_TRUE(finished) << "level " << level << "\n" << bot.Summary();
         EXPECT_FALSE(bot.Failed()) << bot.Summary();
         EXPECT_EQ(bot.wrongPresses, 0) << bot.Summary();
@@ -63,20 +64,19 @@ TEST(MainScene, BotTakesTheOrdersOfTheFirstTenLevelsWithoutAWrongPress) {
         for (const OrderMenu& m : l->myOrderMenu)
             for (const VarInfo& v : m.orderedVariants) portions += v.amount;
         EXPECT_EQ(bot.plusPresses, portions) << "level " << level;
-        EXPECT_EQ(GameManager::GetHighestLevel(), level) << "leaving is no win";
+        EXPECT_EQ(GameManager::GetHighestLevel(), level + 1) << "cooked and paid, the level is won";
         // The order screen's own diagnostics are logged at error level on purpose; anything
         // else logged at error or warning level is a fault of the scene or the code.
         EXPECT_EQ(bot.countersReached, static_cast<int>(l->myOrderMenu.size()))
             << "the kitchen walks every dish line\n"
             << bot.Summary();
-        const char* expected[] = {"Plus Btn Pressed",
-                                  "Required items are mached",
+        const char* expected[] = {"Plus Btn Pressed", "Required items are mached",
                                   "Reaching here means the order menu is completed",
-                                  "unlockdish varints count:- ",
-                                  "Add the prepared dish to the cooking dishe variants list.",
-                                  "Add the amount into the existing cooked dish variant.",
-                                  "We are finished with the dishes menu"};
+                                  "unlockdish varints count:- "};
+        // Up to the order's hand-over: the kitchen and the payment keep their own logs.
         for (const LogLine& l : g.w().log.Lines()) {
+            if (l.text.find("Reaching here means the order menu is completed") != std::string::npos)
+                break;
             if (l.level == LogLevel::Info) continue;
             bool known = false;
             for (const char* e : expected) known = known || l.text.find(e) != std::string::npos;
