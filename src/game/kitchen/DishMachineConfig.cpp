@@ -21,6 +21,7 @@
 #include "game/presentation/AudioController.h"
 #include "game/presentation/CameraController.h"
 #include "game/progression/TutorialManager.h"
+#include "game/services/TrackAnalytics.h"
 
 void DishMachineConfig::IngInfo::Describe(Fields<IngInfo>& f) {
     f.Field("id", &IngInfo::id, Required)
@@ -318,9 +319,9 @@ void DishMachineConfig::PlaceBaseIngredient() {
     if (TutorialManager::isTutRunning) {
         const int id = TutorialManager::tutId, phase = TutorialManager::tutPhaseIndex;
         Log::Error(fmt::format("Tut id is {0} and phase id is: {1} ", id, phase));
-        const std::string event =
-            fmt::format("{}{}{}{}", "Curent_Tutorial = ", id, " , Phase_Number =", phase);
-        if (tutorialProgressHook) tutorialProgressHook(event);
+        if (TrackAnalytics* a = TrackAnalytics::Instance)
+            a->VextaAnalyticsProgressionFunnel3("Curent_Tutorial = ", id,
+                                                " , Phase_Number =", phase);
         if (TutAt({1, 3, 9}, 2) || TutAt({2, 5, 7, 8}, 1))
             TutorialManager::showNext = true;
         else

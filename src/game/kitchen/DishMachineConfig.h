@@ -83,10 +83,6 @@ public:
     // Portions started in the current dish line (read by the bot and tests).
     int portionsStarted = 0;
 
-    // Where the tutorial progression event goes until the analytics service is in the game:
-    // called with the event's text ("Curent_Tutorial = 3 , Phase_Number =2").
-    static inline std::function<void(const std::string&)> tutorialProgressHook;
-
     static void Describe(Fields<DishMachineConfig>& f);
     void Awake() override;
     void Start() override;

@@ -86,17 +86,18 @@ TEST_F(Steps, BaseTapDuringATutorialAdvancesOnlyAtTheStepThatAsksForIt) {
         TutorialManager::tutId = t.tutId;
         TutorialManager::tutPhaseIndex = t.phase;
         TutorialManager::showNext = false;
-        std::string event;
-        DishMachineConfig::tutorialProgressHook = [&](const std::string& e) { event = e; };
         c->PlaceBaseIngredient();
-        DishMachineConfig::tutorialProgressHook = nullptr;
         SCOPED_TRACE(testing::Message() << "tut " << t.tutId << " phase " << t.phase);
         ASSERT_NE(Dish(c), nullptr) << "the dish is spawned either way";
         EXPECT_EQ(TutorialManager::showNext, t.advances);
         EXPECT_EQ(Dish(c)->appliedIngCount, t.advances ? 1 : 0);
         EXPECT_EQ(c->canMoveToWrapPoint, t.advances);
-        EXPECT_EQ(event, "Curent_Tutorial = " + std::to_string(t.tutId) +
-                             " , Phase_Number =" + std::to_string(t.phase));
+        // The tutorial event goes out once per tutorial, from its first base tap.
+        const std::string sent = "TUT ana = Curent_Tutorial = " + std::to_string(t.tutId) +
+                                 " , Phase_Number =" + std::to_string(t.phase);
+        const bool first =
+            std::none_of(&cases[0], &t, [&](const TutCase& o) { return o.tutId == t.tutId; });
+        EXPECT_EQ(Logged(sent), first);
         Destroy(c->spawnedObj.Get());
         c->ResetMachine();
         g.w().Step();
