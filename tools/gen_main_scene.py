@@ -539,6 +539,8 @@ for i, (c, _) in enumerate(DISH_ICONS):
 # Clear of the close button in the panel's corner.
 landscape(child(_wp, "List"), (1, 1), pivot=(1, 1), size=(950, 740), pos=(-20, -100))
 landscape(child(_wp, "ContinueBtn"), (0, 0), pivot=(0.5, 0), size=(520, 140), pos=(340, 30))
+# The panel reaches down to where the bottom banner shows: Continue moves up clear of it.
+child(_wp, "ContinueBtn").setdefault("components", []).append(dict(LIFT))
 
 win_popup["components"].append({
     "type": "WinPopupHandler",
