@@ -489,6 +489,8 @@ void DishMachineConfig::CoffeeBtn(int id) {
 
 void DishMachineConfig::CoffeeBtnUp() {
     StopSfx();
+    // The stream stops with the finger, not only once the cup is full.
+    if (Node* stream = heldNode.Get()) stream->SetActive(false);
 }
 
 void DishMachineConfig::FillGlassAt(std::string path) {

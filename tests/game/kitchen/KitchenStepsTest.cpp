@@ -162,6 +162,9 @@ TEST_F(Steps, OnlyTheOrderedCoffeeFillsTheCupAndAPlainCoffeeGetsItsLid) {
     EXPECT_FALSE(stream->activeSelf());
     c->CoffeeBtnUp();
     c->CoffeeBtn(2);
+    c->FillGlass(stream);
+    g.w().Step();
+    EXPECT_TRUE(stream->activeSelf()) << "the right coffee pours";
     int frames = 0;
     while (c->canfillGlass && frames < 400) {
         c->FillGlass(stream);
