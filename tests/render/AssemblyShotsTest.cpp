@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../game/support/GameWorld.h"
-#include "DriverLeaks.h"
+#include "OffscreenGL.h"
 #include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/RenderFrame.h"
@@ -39,25 +39,8 @@ protected:
     static inline Renderer* renderer = nullptr;
     static inline std::string reason;
 
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowOptions options;
-        options.width = kW;
-        options.height = kH;
-        options.hidden = true;
-        options.vsync = false;
-        IgnoringDriverLeaks([&] {
-            window = Window::Create(options, &reason).release();
-            if (window) renderer = Renderer::Create({}, &reason).release();
-            return 0;
-        });
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        renderer = nullptr;
-        delete window;
-        window = nullptr;
-    }
+    static void SetUpTestSuite() { OpenOffscreenGL(kW, kH, window, renderer, reason); }
+    static void TearDownTestSuite() { CloseOffscreenGL(window, renderer); }
     void SetUp() override {
         if (!window || !renderer) GTEST_SKIP() << "no GL context: " << reason;
         for (DishCode code : {DishCode::Don, DishCode::Wap, DishCode::Cof, DishCode::Bak,

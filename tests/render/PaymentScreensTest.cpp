@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "DriverLeaks.h"
+#include "OffscreenGL.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/RenderFrame.h"
@@ -34,25 +34,8 @@ namespace {
 template <int kW, int kH>
 class ScreensAt : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowOptions options;
-        options.width = kW;
-        options.height = kH;
-        options.hidden = true;
-        options.vsync = false;
-        IgnoringDriverLeaks([&] {
-            window = Window::Create(options, &reason).release();
-            if (window) renderer = Renderer::Create({}, &reason).release();
-            return 0;
-        });
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        renderer = nullptr;
-        delete window;
-        window = nullptr;
-    }
+    static void SetUpTestSuite() { OpenOffscreenGL(kW, kH, window, renderer, reason); }
+    static void TearDownTestSuite() { CloseOffscreenGL(window, renderer); }
     void SetUp() override {
         if (!window || !renderer) GTEST_SKIP() << "no GL context: " << reason;
         Log::SetConsoleEnabled(false);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "DriverLeaks.h"
+#include "OffscreenGL.h"
 #include "engine/core/Log.h"
 #include "game/core/GameManager.h"
 #include "game/core/SharedPref.h"
@@ -27,25 +27,8 @@ constexpr float kMinFont = 13.0f;
 
 class PopupShot : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowOptions options;
-        options.width = kW;
-        options.height = kH;
-        options.hidden = true;
-        options.vsync = false;
-        IgnoringDriverLeaks([&] {
-            window = Window::Create(options, &reason).release();
-            if (window) renderer = Renderer::Create({}, &reason).release();
-            return 0;
-        });
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        renderer = nullptr;
-        delete window;
-        window = nullptr;
-    }
+    static void SetUpTestSuite() { OpenOffscreenGL(kW, kH, window, renderer, reason); }
+    static void TearDownTestSuite() { CloseOffscreenGL(window, renderer); }
     void SetUp() override {
         if (!window || !renderer) GTEST_SKIP() << "no GL context: " << reason;
         g.w().engine.SetScreenSize(kW, kH);

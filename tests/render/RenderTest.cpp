@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "DriverLeaks.h"
+#include "OffscreenGL.h"
 #include "engine/core/Log.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
@@ -46,25 +46,10 @@ std::string PrintRgb(Rgb p) {
 class RenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         Log::SetConsoleEnabled(false);
-        WindowOptions options;
-        options.width = kSize;
-        options.height = kSize;
-        options.hidden = true;
-        options.vsync = false;
-        IgnoringDriverLeaks([&] {
-            window = Window::Create(options, &reason).release();
-            if (window) renderer = Renderer::Create({}, &reason).release();
-            return 0;
-        });
+        OpenOffscreenGL(kSize, kSize, window, renderer, reason);
     }
-    static void TearDownTestSuite() {
-        delete renderer;
-        renderer = nullptr;
-        delete window;
-        window = nullptr;
-    }
+    static void TearDownTestSuite() { CloseOffscreenGL(window, renderer); }
     void SetUp() override {
         if (!window || !renderer) GTEST_SKIP() << "no GL context: " << reason;
         frame.width = kSize;
