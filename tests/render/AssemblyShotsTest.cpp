@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../game/support/GameWorld.h"
-#include "OffscreenGL.h"
+#include "KitchenShotFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/RenderFrame.h"
@@ -26,54 +26,19 @@
 #include "render/Window.h"
 
 namespace {
-constexpr int kW = 540, kH = 960;
-
 glm::vec2 Screen(const glm::vec3& world) {
     const glm::vec3 s = Camera::main()->WorldToScreenPoint(world);
     return {s.x, s.y};
 }
 
-class AssemblyShots : public ::testing::Test {
+class AssemblyShots : public KitchenShotFixture {
 protected:
-    static inline Window* window = nullptr;
-    static inline Renderer* renderer = nullptr;
-    static inline std::string reason;
-
-    static void SetUpTestSuite() { OpenOffscreenGL(kW, kH, window, renderer, reason); }
-    static void TearDownTestSuite() { CloseOffscreenGL(window, renderer); }
-    void SetUp() override {
-        if (!window || !renderer) GTEST_SKIP() << "no GL context: " << reason;
-        for (DishCode code : {DishCode::Don, DishCode::Wap, DishCode::Cof, DishCode::Bak,
-                              DishCode::Chl, DishCode::Piz}) {
-            std::string all;
-            if (const auto* vars = GameProgress::GetDishVariants(code))
-                for (std::size_t v = 0; v < vars->size(); ++v) all += v ? ",1" : "1";
-            GameProgress::SetDishPurchaseData(all, code);
-        }
-        ASSERT_TRUE(w().LoadSceneFile("scenes/Main.json")) << w().lastError;
-        w().engine.SetScreenSize(kW, kH);
-        w().Step();
-    }
-    void TearDown() override { InteractionHandler::AllowInteraction = false; }
-
-    TestWorld& w() { return g.w(); }
-
     // One portion of a variant at a counter, its dish spawned, the camera there.
     DishVariantConfig* Portion(MachineName at, DishCode code, int varId) {
-        DishMachinesHandler* h = DishMachinesHandler::instance;
-        counter = h ? h->GetMyDishMachine(at) : nullptr;
+        counter = OpenCounter(at, code, varId);
         if (!counter) return nullptr;
-        h->curDMC = counter;
-        counter->SetDishMachineVar(code);
-        counter->AddOrderVarToQueue({VarInfo{varId, 1}});
         counter->SetDishVariant();
-        CameraController::instance->ShiftCameTo(DishMachinesHandler::GetDestPos(at));
-        w().StepUntil([] { return CameraController::instance->IsCamShifted(); }, 600);
-        w().Step();
-        InteractionHandler::AllowInteraction = true;
-        // In play the menu has gone with the Play press; this run skipped the order.
-        if (GameManager* gm = GameManager::instance)
-            if (Node* menu = gm->general.mainMenu.Get()) menu->SetActive(false);
+        SettleOn(at);
         w().Step();
         return counter->spawnedDVC.Get();
     }
@@ -152,7 +117,6 @@ protected:
         return slot ? slot->ingCopy.Get() : nullptr;
     }
 
-    GameWorld g;
     DishMachineConfig* counter = nullptr;
 };
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../game/support/GameWorld.h"
-#include "OffscreenGL.h"
+#include "KitchenShotFixture.h"
 #include "app/Autoplay.h"
 #include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
@@ -26,47 +26,14 @@
 #include "render/Window.h"
 
 namespace {
-constexpr int kW = 540, kH = 960;
-
-class CookShots : public ::testing::Test {
+class CookShots : public KitchenShotFixture {
 protected:
-    static inline Window* window = nullptr;
-    static inline Renderer* renderer = nullptr;
-    static inline std::string reason;
-
-    static void SetUpTestSuite() { OpenOffscreenGL(kW, kH, window, renderer, reason); }
-    static void TearDownTestSuite() { CloseOffscreenGL(window, renderer); }
-    void SetUp() override {
-        if (!window || !renderer) GTEST_SKIP() << "no GL context: " << reason;
-        for (DishCode code : {DishCode::Don, DishCode::Wap, DishCode::Cof, DishCode::Bak,
-                              DishCode::Chl, DishCode::Piz}) {
-            std::string all;
-            if (const auto* vars = GameProgress::GetDishVariants(code))
-                for (std::size_t v = 0; v < vars->size(); ++v) all += v ? ",1" : "1";
-            GameProgress::SetDishPurchaseData(all, code);
-        }
-        ASSERT_TRUE(w().LoadSceneFile("scenes/Main.json")) << w().lastError;
-        w().engine.SetScreenSize(kW, kH);
-        w().Step();
-    }
-    void TearDown() override { InteractionHandler::AllowInteraction = false; }
-    TestWorld& w() { return g.w(); }
-
     // Cooks a portion of the variant by the bot until the moment holds, then draws it.
     bool CookUntil(MachineName at, DishCode code, int varId, const std::string& dish,
                    const std::function<bool(DishMachineConfig&)>& moment) {
-        DishMachinesHandler* h = DishMachinesHandler::instance;
-        DishMachineConfig* c = h ? h->GetMyDishMachine(at) : nullptr;
+        DishMachineConfig* c = OpenCounter(at, code, varId);
         if (!c) return false;
-        h->curDMC = c;
-        c->SetDishMachineVar(code);
-        c->AddOrderVarToQueue({VarInfo{varId, 1}});
-        CameraController::instance->ShiftCameTo(DishMachinesHandler::GetDestPos(at));
-        w().StepUntil([] { return CameraController::instance->IsCamShifted(); }, 600);
-        w().Step();
-        InteractionHandler::AllowInteraction = true;
-        if (GameManager* gm = GameManager::instance)
-            if (Node* menu = gm->general.mainMenu.Get()) menu->SetActive(false);
+        SettleOn(at);
         Autoplay bot(1, 3);
         if (!w().StepUntil(
                 [&] {
@@ -83,8 +50,6 @@ protected:
         }
         return true;
     }
-
-    GameWorld g;
 };
 
 int Applied(const DishMachineConfig& c) {

@@ -1,0 +1,68 @@
+// The shipped game scene in a 540x960 offscreen window with every recipe unlocked, and a way to
+// put a counter in front of the camera with one portion queued, as the kitchen would. The
+// screenshot suites of the counters build on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../game/support/GameWorld.h"
+#include "OffscreenGL.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameProgress.h"
+#include "game/kitchen/DishMachineConfig.h"
+#include "game/kitchen/DishMachinesHandler.h"
+#include "game/kitchen/InteractionHandler.h"
+#include "game/presentation/CameraController.h"
+#include "render/Renderer.h"
+#include "render/Window.h"
+
+class KitchenShotFixture : public ::testing::Test {
+protected:
+    static constexpr int kW = 540, kH = 960;
+    static inline Window* window = nullptr;
+    static inline Renderer* renderer = nullptr;
+    static inline std::string reason;
+
+    static void SetUpTestSuite() { OpenOffscreenGL(kW, kH, window, renderer, reason); }
+    static void TearDownTestSuite() { CloseOffscreenGL(window, renderer); }
+    void SetUp() override {
+        if (!window || !renderer) GTEST_SKIP() << "no GL context: " << reason;
+        for (DishCode code : {DishCode::Don, DishCode::Wap, DishCode::Cof, DishCode::Bak,
+                              DishCode::Chl, DishCode::Piz}) {
+            std::string all;
+            if (const auto* vars = GameProgress::GetDishVariants(code))
+                for (std::size_t v = 0; v < vars->size(); ++v) all += v ? ",1" : "1";
+            GameProgress::SetDishPurchaseData(all, code);
+        }
+        ASSERT_TRUE(w().LoadSceneFile("scenes/Main.json")) << w().lastError;
+        w().engine.SetScreenSize(kW, kH);
+        w().Step();
+    }
+    void TearDown() override { InteractionHandler::AllowInteraction = false; }
+
+    TestWorld& w() { return g.w(); }
+
+    // The counter set up for one portion of the variant, the camera settled on it and the main
+    // menu gone, as after a Play press; null when the scene has no such counter.
+    DishMachineConfig* OpenCounter(MachineName at, DishCode code, int varId) {
+        DishMachinesHandler* h = DishMachinesHandler::instance;
+        DishMachineConfig* c = h ? h->GetMyDishMachine(at) : nullptr;
+        if (!c) return nullptr;
+        h->curDMC = c;
+        c->SetDishMachineVar(code);
+        c->AddOrderVarToQueue({VarInfo{varId, 1}});
+        return c;
+    }
+    void SettleOn(MachineName at) {
+        CameraController::instance->ShiftCameTo(DishMachinesHandler::GetDestPos(at));
+        w().StepUntil([] { return CameraController::instance->IsCamShifted(); }, 600);
+        w().Step();
+        InteractionHandler::AllowInteraction = true;
+        if (GameManager* gm = GameManager::instance)
+            if (Node* menu = gm->general.mainMenu.Get()) menu->SetActive(false);
+    }
+
+    GameWorld g;
+};
