@@ -49,23 +49,31 @@ static bool ToCounter(Engine& engine, RenderFrame& frame) {
     return counter && counter->SetDishVariant();
 }
 
-static void MeasureFrame(benchmark::State& state, Where where) {
+// A fresh in-memory save with the shipped content; null, and the benchmark skipped, when the
+// content does not load.
+static std::unique_ptr<GameSession> OpenSession(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
     Content::SetRoot(CARHOP_CONTENT_DIR);
-    std::string loadError;
+    std::string error;
     auto session = GameSession::Open(std::make_unique<MemoryPrefs>(),
-                                     std::make_unique<SeededRandom>(1), &loadError);
-    if (!session) {
-        state.SkipWithError(loadError.c_str());
-        return;
-    }
+                                     std::make_unique<SeededRandom>(1), &error);
+    if (!session) state.SkipWithError(error.c_str());
+    return session;
+}
+
+static bool LoadGameScene(benchmark::State& state, Engine& engine) {
+    std::string error;
+    if (SceneLoader::LoadScene(engine, "scenes/Main.json", &error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
+static void MeasureFrame(benchmark::State& state, Where where) {
+    auto session = OpenSession(state);
+    if (!session) return;
     {
         Engine engine;
-        std::string error;
-        if (!SceneLoader::LoadScene(engine, "scenes/Main.json", &error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        if (!LoadGameScene(state, engine)) return;
         RenderFrame frame;
         if (where == Where::OrderScreen && GameManager::instance) {
             engine.Step(1.0f / 60.0f);
@@ -138,21 +146,10 @@ static void HoldStep(DishMachineConfig& c) {
 static void BM_CounterStep(benchmark::State& state) {
     const CounterCase k = kCounters[state.range(0)];
     state.SetLabel(ToString(k.at));
-    Log::SetConsoleEnabled(false);
-    Content::SetRoot(CARHOP_CONTENT_DIR);
-    std::string loadError;
-    auto session = GameSession::Open(std::make_unique<MemoryPrefs>(),
-                                     std::make_unique<SeededRandom>(1), &loadError);
-    if (!session) {
-        state.SkipWithError(loadError.c_str());
-        return;
-    }
+    auto session = OpenSession(state);
+    if (!session) return;
     Engine engine;
-    std::string error;
-    if (!SceneLoader::LoadScene(engine, "scenes/Main.json", &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!LoadGameScene(state, engine)) return;
     RenderFrame frame;
     auto run = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
