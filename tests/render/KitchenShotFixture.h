@@ -45,7 +45,8 @@ protected:
     TestWorld& w() { return g.w(); }
 
     // The counter set up for one portion of the variant, the camera settled on it and the main
-    // menu gone, as after a Play press; null when the scene has no such counter.
+    // menu gone and the in-level bar up, as after a Play press; null when the scene has no such
+    // counter.
     DishMachineConfig* OpenCounter(MachineName at, DishCode code, int varId) {
         DishMachinesHandler* h = DishMachinesHandler::instance;
         DishMachineConfig* c = h ? h->GetMyDishMachine(at) : nullptr;
@@ -60,8 +61,11 @@ protected:
         w().StepUntil([] { return CameraController::instance->IsCamShifted(); }, 600);
         w().Step();
         InteractionHandler::AllowInteraction = true;
-        if (GameManager* gm = GameManager::instance)
-            if (Node* menu = gm->general.mainMenu.Get()) menu->SetActive(false);
+        // As in a level: the main menu is away and the in-level bar replaces the coins.
+        if (GameManager* gm = GameManager::instance) {
+            gm->SetMainMenu(false);
+            gm->SetBackPanel(true);
+        }
     }
 
     GameWorld g;
