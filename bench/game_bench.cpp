@@ -6,6 +6,10 @@
 // the cup, the bakery's and chiller's tray open, the pizza's sauce going on.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "CountingAllocator.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
@@ -203,16 +207,29 @@ static void BM_CounterStep(benchmark::State& state) {
         HoldStep(*c);
         run(1);
     }
+    // Frame times go into room made before the count starts, so keeping them allocates nothing.
+    std::vector<double> frameUs;
+    frameUs.reserve(static_cast<std::size_t>(state.max_iterations));
     const long long before = allocations.load();
     long long frames = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         HoldStep(*c);
         engine.Step(1.0f / 60.0f);
         engine.BuildRenderFrame(frame, 540, 960);
+        if (frameUs.size() < frameUs.capacity())
+            frameUs.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count());
         ++frames;
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+    if (!frameUs.empty()) {
+        std::sort(frameUs.begin(), frameUs.end());
+        const std::size_t at = (frameUs.size() * 99 + 99) / 100 - 1;
+        state.counters["p99_us"] = frameUs[std::min(at, frameUs.size() - 1)];
+    }
     InteractionHandler::AllowInteraction = false;
 }
 
