@@ -11,6 +11,7 @@
 #include "game/core/GameManager.h"
 #include "game/progression/NotEnoughPopup.h"
 #include "game/progression/UnlockDishBarConfig.h"
+#include "game/progression/WatchVideoPopup.h"
 #include "game/progression/WinPopupHandler.h"
 #include "platform/Services.h"
 
@@ -32,6 +33,8 @@ void UnlockPlayer::Begin() {
     frames = 0;
     furtherDone = false;
     wantDish = wantVar = -1;
+    videoDone = false;
+    videoWait = 0;
     actions.clear();
     gesture.clear();
 }
@@ -114,6 +117,38 @@ bool UnlockPlayer::BuyFurther() {
     return true;
 }
 
+// Every fifth win the bot takes the popup's offer of the level's coins again for a video, as
+// a player now and then does, when the ad service has one ready. True while that is going on.
+bool UnlockPlayer::CoinsVideo(WinPopupHandler& wp) {
+    GameManager* gm = GameManager::instance;
+    WatchVideoPopup* wvp = gm ? gm->wVP.Get() : nullptr;
+    if (!wvp || wp.curLevel % 5 != 0) {
+        videoDone = true;
+        return false;
+    }
+    if (Shown(wvp->node())) {
+        if (wvp->Closing()) return true;
+        // Paid, or a video that never came (given ten seconds): close the offer and go on.
+        if (wp.count != 0 || ++videoWait > 600) {
+            if (wp.count != 0) actions.push_back(fmt::format("coins video +{}", wp.gainedCoins));
+            videoDone = true;
+            Tap(wvp->node()->Find("Panel/NoThanksBtn"));
+            return true;
+        }
+        Button* watch = wvp->get2xBtn.Get();
+        if (watch && watch->IsInteractable() && Services::Ads().RewardedReady()) Tap(watch->node());
+        return true;  // the video is on; the bot's service handling waits it out
+    }
+    Button* offer = wp.tripleRewardBtn.Get();
+    if (wp.count == 0 && offer && Shown(offer->node()) && offer->IsInteractable() &&
+        Services::Ads().RewardedReady()) {
+        Tap(offer->node());
+        return true;
+    }
+    videoDone = true;
+    return false;
+}
+
 UnlockPlayer::Outcome UnlockPlayer::Tick() {
     if (!gesture.empty()) {
         const glm::vec2 p = gesture.front();
@@ -181,6 +216,7 @@ UnlockPlayer::Outcome UnlockPlayer::Tick() {
         }
         return Outcome::Busy;
     }
+    if (wp->iswinPopup && !videoDone && CoinsVideo(*wp)) return Outcome::Busy;
     if (!furtherDone && BuyFurther()) return Outcome::Busy;
     if (Shown(wp->continueBtn.Get())) Tap(wp->continueBtn.Get());
     return Outcome::Busy;

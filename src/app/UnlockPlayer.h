@@ -13,6 +13,7 @@
 
 class Node;
 class UnlockDishBarConfig;
+class WinPopupHandler;
 
 class UnlockPlayer {
 public:
@@ -35,10 +36,13 @@ private:
     // Drags the variant list until `bar` is inside it; true while a drag is still needed.
     bool ScrollToShow(const Node* bar);
     bool BuyFurther();
+    bool CoinsVideo(WinPopupHandler& wp);
 
     int cooldown = 0;
     int frames = 0;
     bool furtherDone = false;
+    bool videoDone = false;
+    int videoWait = 0;  // frames the offered video has been waited for
     int wantDish = -1;  // the dish the bot switched to for a further purchase
     int wantVar = -1;
     std::vector<glm::vec2> gesture;
