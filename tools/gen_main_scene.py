@@ -765,7 +765,8 @@ scene = {
                 "settingPopup": "/UI/SettingPopup", "backPanel": "/UI/BackPanel",
                 "quitGamePopup": "/UI/QuitPopup", "quitAppPopup": "/UI/QuitAppPopup",
                 "ratePopup": rate_popup,
-                "notAvailablePopup": "/UI/Templates/NotAvailablePopup"},
+                "notAvailablePopup": "/UI/Templates/NotAvailablePopup",
+                "tutBlackLayer": kitchen_scene.OVERLAY, "tutTextHolder": "/UI/TutText"},
             "wPh": "/UI/WinPopup", "wVP": "/UI/WatchVideoPopup",
             "notEnoughPopup": "/UI/NotEnoughPopup"},
             {"type": "RatePrompt"}, {"type": "AppstoreHandler"}),
@@ -781,6 +782,15 @@ ui["children"].insert(ui["children"].index(order_taken) + 1, kitchen_scene.previ
     rt, stretch, image, text, node, {"row": "#fffaf2f0", "backing": "#dcc8ab", "white": WHITE,
                             "text": BROWN, "soft": BROWN_SOFT, "green": GREEN}))
 scene["nodes"].append(kitchen_scene.handler())
+# The tutorials' overlay, and their messages above the preview panels: one slot per place a
+# message may show, named after it.
+world["children"].append(kitchen_scene.tutorial_overlay())
+tut_slots = [node(slot, rt((0.5, y), pivot=(0.5, y), size=(960, 200), pos=(0, off)),
+                  text("", 52, WHITE, bold=True), active=False)
+             for slot, y, off in (("TopText", 1, -330), ("CenterText", 0.5, 0),
+                                  ("BottomText", 0, 420))]
+ui["children"].insert(ui["children"].index(order_taken) + 2,
+                      node("TutText", stretch(), children=tut_slots))
 for n in scene["nodes"]:
     if n["name"] == "Main Camera":
         for c in n["components"]:

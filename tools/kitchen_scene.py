@@ -10,6 +10,7 @@ Counter-local coordinates: x runs along the worktop (-0.73 to 0.73), z from the 
 to the front edge the player looks at (0.48), and the worktop's top is at y 0.92.
 """
 import json
+import math
 import os
 
 import assembly_content
@@ -398,6 +399,132 @@ def longest_combo(table):
     return max(len(v["ingCombo"]) for v in table["myVarData"])
 
 
+# --- tutorials --------------------------------------------------------------------------------
+# Each counter's guided tutorials: (id, name, steps); a step is (object, tap on the overlay,
+# message, where the message shows). Objects: an ingredient id, or "counter" (the whole worktop,
+# for steps that need more than one thing in reach), "stove" or "dish". A step that waits for
+# an action lists the one action the game reports for that tutorial at that step.
+TUTORIALS = {
+    "Don": [
+        (1, "First donut", [
+            ("counter", True, "Welcome to your donut counter! Tap to start.", "TopText"),
+            (1, False, "Tap the ring donuts to put one on the plate.", "TopText")]),
+        (3, "Glazing", [
+            ("counter", True, "This donut needs glaze. Tap to go on.", "TopText"),
+            (1, False, "First a donut: tap the tray.", "TopText"),
+            ("counter", False, "Pick the glaze, then hold the funnel until it is covered.",
+             "TopText")]),
+        (9, "Toppings", [
+            ("counter", True, "Sprinkles today! Tap to go on.", "TopText"),
+            (1, False, "Tap the tray for a donut.", "TopText"),
+            ("counter", False, "Pick the glaze and hold the funnel.", "TopText"),
+            ("counter", False, "Drag the topping over every spot on the donut.", "TopText")]),
+    ],
+    "Wap": [
+        (5, "First wrap", [
+            (1, False, "Tap the tortillas to warm one on the stove.", "TopText"),
+            ("stove", False, "It is warming up. Wait a moment.", "TopText"),
+            ("stove", False, "Warm! Tap the stove to take it.", "TopText")]),
+        (10, "Serve a wrap", [
+            ("dish", False, "The wrap is done. Tap it to pack it.", "TopText")]),
+    ],
+    "Cof": [
+        (2, "First coffee", [
+            (1, False, "Tap a cup to put it under the machine.", "TopText"),
+            ("counter", False, "Hold the coffee button until the cup is full.", "TopText")]),
+        (7, "Cream and syrup", [
+            (1, False, "Tap a cup to start.", "TopText"),
+            ("counter", False, "Hold the coffee button until the cup is full.", "TopText"),
+            ("counter", False, "Drag the cream onto the coffee.", "TopText"),
+            ("counter", False, "Tap the syrup bottle and let it pour.", "TopText")]),
+    ],
+    "Bak": [(4, "Bakery", [
+        ("counter", False, "Tap the treat the customer ordered.", "TopText")])],
+    "Chl": [(6, "Chiller", [
+        ("counter", False, "Tap the cold treat the customer ordered.", "TopText")])],
+    "Piz": [
+        (8, "First pizza", [
+            (1, False, "Tap the dough to lay the base.", "TopText"),
+            ("counter", False, "Tap the sauce to spread it.", "TopText")]),
+        (11, "Serve a pizza", [
+            ("dish", False, "The pizza is ready. Tap it to box it.", "TopText")]),
+    ],
+}
+TUT_OBJECT_IDS = {"counter": 0, "stove": 100, "dish": 101}
+OVERLAY = "/World/TutOverlay"
+# Over the tallest thing on a worktop, under the stations' cameras.
+OVERLAY_Y = TOP + 0.45
+# Cut-out sizes along the worktop (x) and across it (z), counter-local.
+CUT = {"counter": (1.5, 1.0), "stove": (0.4, 0.4), "dish": (0.45, 0.45)}
+CUT_ING = (0.34, 0.34)
+
+
+def counter_to_world(counter_pos, counter_rot_y, p):
+    a = math.radians(counter_rot_y)
+    x, y, z = p
+    return [round(counter_pos[0] + x * math.cos(a) + z * math.sin(a), 4),
+            round(counter_pos[1] + y, 4),
+            round(counter_pos[2] - x * math.sin(a) + z * math.cos(a), 4)]
+
+
+def hand(pos):
+    """The pointing finger over an object: a cone tip down and a ball, hidden until its step."""
+    return group("TutHand", (pos[0], OVERLAY_Y + 0.08, pos[2]), [
+        part("Tip", "cone", (0, 0.0, 0), (0.06, 0.1, 0.06), "#ffffff", rot=(180, 0, 0)),
+        part("Palm", "sphere", (0, 0.09, 0), 0.09, "#ffe0bd")], active=False)
+
+
+def tutorial_manager(name, code, look, spots):
+    """The counter's TutorialManager: its tutorials and the objects their steps point at.
+    spots maps an object key to its counter-local position; every pointed-at object gets a
+    hand, returned as nodes for the counter."""
+    tuts = TUTORIALS.get(code, [])
+    used = []
+    for _, _, steps in tuts:
+        for obj, *_ in steps:
+            if obj not in used:
+                used.append(obj)
+    rot_y = look.get("rotation", [0, 0, 0])[1]
+    objects, hands = [], []
+    for obj in used:
+        oid = TUT_OBJECT_IDS.get(obj, obj)
+        pos = spots[obj]
+        hand_node = hand(pos)
+        hand_node["name"] = "TutHand%d" % oid
+        hands.append(hand_node)
+        w, d = CUT.get(obj, CUT_ING)
+        objects.append({
+            "name": str(obj), "ing_id": oid, "handImg": "TutHands/" + hand_node["name"],
+            "bL_Position": counter_to_world(look["position"], rot_y,
+                                            (pos[0], OVERLAY_Y, pos[2])),
+            "bL_LocalScale": [w, 1, d], "bL_Rotaion": [0, rot_y, 0]})
+    tm = {"type": "TutorialManager", "dmc": counter_path(name), "blackLayer": OVERLAY,
+          "myTutObjects": objects,
+          "machineTutList": [{"tutName": tname, "myTutId": tid, "allTutDetails": [
+              {"phase": "Step%d" % (i + 1), "tutObjId": TUT_OBJECT_IDS.get(o, o),
+               "clickOnBL": click, "MyTxt": msg, "myTxtPos": pos}
+              for i, (o, click, msg, pos) in enumerate(steps)]} for tid, tname, steps in tuts]}
+    return tm, hands
+
+
+def tutorial_overlay():
+    """The dimming overlay the tutorials place over a counter: a dark frame around a cut-out of
+    one unit, scaled to the object's cut-out. Its box takes a tap anywhere, the cut-out
+    included, on the steps that ask for one."""
+    far = 30.0
+    edge = 0.5 + far / 2
+    dark = "#101018c8"
+    return {"name": "TutOverlay", "active": False, "position": [0, 0, 0], "children": [
+        part("Left", "box", (-edge, 0, 0), (far, 0.002, 1 + 2 * far), dark),
+        part("Right", "box", (edge, 0, 0), (far, 0.002, 1 + 2 * far), dark),
+        part("Back", "box", (0, 0, -edge), (1, 0.002, far), dark),
+        part("Front", "box", (0, 0, edge), (1, 0.002, far), dark)],
+        "components": [{"type": "BoxCollider", "size": [1 + 2 * far, 0.01, 1 + 2 * far]},
+                       {"type": "InteractionHandler", "actionOnMouseDown": [
+                           {"target": "/GameManager", "component": "GameManager",
+                            "method": "BlackLayerClicked"}]}]}
+
+
 def counter_node(look, code):
     """One working counter: the look-dev body plus its ingredients and its DishMachineConfig."""
     table = dish_table(code)
@@ -481,8 +608,18 @@ def counter_node(look, code):
         "slots": ["Slots/" + s["name"] for s in slots],
     }
     config.update(fields)
+    spots = {"counter": (0, TOP, 0), "stove": (-0.28, TOP, -0.08), "dish": None}
+    for x in spec["extra"] + children:
+        if x["name"] == "SpawnPoint":
+            spots["dish"] = tuple(x["position"])
+    if spots["dish"] is None:
+        spots["dish"] = (0, TOP, 0)
+    for ing, obj in zip(table["myIng"], ingredient_nodes):
+        spots[ing["id"]] = tuple(obj["position"])
+    tm, hands = tutorial_manager(name, code, look, spots)
+    children.append(group("TutHands", (0, 0, 0), hands))
     n = {"name": name, "position": look["position"], "rotation": look.get("rotation", [0, 0, 0]),
-         "components": [config, {"type": "TutorialManager"}], "children": children}
+         "components": [config, tm], "children": children}
     return with_layer(n)
 
 

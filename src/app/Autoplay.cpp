@@ -30,6 +30,7 @@
 #include "game/presentation/CameraController.h"
 #include "game/presentation/PrivacyPolicyScript.h"
 #include "game/presentation/StationPanel.h"
+#include "game/progression/TutorialManager.h"
 #include "game/progression/WinPopupHandler.h"
 #include "game/services/AdsHandler.h"
 #include "game/services/ConsentFormView.h"
@@ -429,11 +430,19 @@ void Autoplay::Tick() {
             if (cc && cc->curCamPos != CamPos::Play) return;
             ++levelsWon;
             billsPaid += roundBill;
-            levelLines.push_back(fmt::format(
-                "level {}: {} dish line(s), {} portion(s), bill {}, {}, coins {}{}", gm->curLevel,
-                roundLines, roundPortions, roundBill, roundByCard ? "card" : "cash",
-                GameManager::GetCoinsCount(), popupActions));
-            popupActions.clear();
+            {
+                std::string tuts;
+                for (int id : roundTuts)
+                    tuts += (tuts.empty() ? ", tutorial " : " and ") + std::to_string(id);
+                levelLines.push_back(fmt::format(
+                    "level {}: {} dish line(s), {} portion(s), bill {}, {}, coins {}{}{}",
+                    gm->curLevel, roundLines, roundPortions, roundBill,
+                    roundByCard ? "card" : "cash", GameManager::GetCoinsCount(), popupActions,
+                    tuts));
+                popupActions.clear();
+                tutorialsShown.insert(tutorialsShown.end(), roundTuts.begin(), roundTuts.end());
+                roundTuts.clear();
+            }
             Note(fmt::format("  level {} won after {:.1f} s of payment; coins {}", gm->curLevel,
                              (frame - stepStartFrame) / 60.0, GameManager::GetCoinsCount()));
             if (++round >= roundsWanted) {
@@ -529,6 +538,7 @@ void Autoplay::FollowKitchen() {
         lineReachedFrame = -1;
         lineFinished = 0;
         lineSteps = 0;
+        tutAsksAtLine = d->Tutorial() ? d->Tutorial()->showRequests : 0;
         Enter(Step::FollowKitchen);  // every line gets the whole step timeout
     }
     if (!lineCounter || d != lineCounter) return;
@@ -721,6 +731,8 @@ bool Holds(const std::vector<int>& list, int id) {
 }  // namespace
 
 bool Autoplay::Mistake() {
+    // A first-time player follows the tutorial's hand.
+    if (TutorialManager::isTutRunning) return false;
     return std::uniform_int_distribution<int>(0, 9)(rng) == 0;
 }
 
@@ -793,7 +805,36 @@ void Autoplay::TickCounter(DishMachineConfig& d) {
     Cook(d);
 }
 
+// A tutorial on screen at this counter: nothing is done between its steps (an action then would
+// go unseen by it), a step that asks for a tap on the overlay gets one, and any other step gets
+// the action the cooking does next anyway. True when this frame belongs to the tutorial.
+bool Autoplay::FollowTutorial(DishMachineConfig& d) {
+    TutorialManager* t = d.Tutorial();
+    if (!t) return false;
+    // The kitchen offers the counter's tutorial once the camera is there; a first tap before
+    // that would start the dish without it.
+    if (t->showRequests <= tutAsksAtLine && lineReachedFrame >= 0 && frame - lineReachedFrame < 30)
+        return true;
+    if (!t->Showing()) return false;
+    if (std::find(roundTuts.begin(), roundTuts.end(), t->RunningId()) == roundTuts.end()) {
+        roundTuts.push_back(t->RunningId());
+        Note(fmt::format("  tutorial {} at {}", t->RunningId(), ToString(d.myName)));
+    }
+    const int phase = TutorialManager::tutPhaseIndex;
+    if (TutorialManager::showNext || phase < 1 || phase > static_cast<int>(t->curTutDetail.size()))
+        return true;
+    if (!t->curTutDetail[static_cast<std::size_t>(phase - 1)].clickOnBL) return false;
+    Node* overlay = t->blackLayer.Get();
+    const Collider* c = overlay ? overlay->GetComponent<Collider>() : nullptr;
+    if (c && c->enabled() && TapWorld(overlay)) {
+        ++tutorialTaps;
+        cooldown = 30;
+    }
+    return true;
+}
+
 void Autoplay::Cook(DishMachineConfig& d) {
+    if (FollowTutorial(d)) return;
     DishVariantConfig* dish = d.spawnedDVC.Get();
     {
         // Only the portion moving on counts as progress: a gesture that changes nothing,

@@ -63,9 +63,11 @@ public:
     int countersReached = 0;
     int portionsSeen = 0;  // portions started at the counters
     int billsLogged = 0;
-    int portionsCooked = 0;  // portions the bot finished by its own steps
-    int cookSteps = 0;       // gestures made at the counters
-    int mistakes = 0;        // deliberate wrong steps it recovered from
+    int portionsCooked = 0;           // portions the bot finished by its own steps
+    int cookSteps = 0;                // gestures made at the counters
+    int mistakes = 0;                 // deliberate wrong steps it recovered from
+    int tutorialTaps = 0;             // taps on the tutorial overlay
+    std::vector<int> tutorialsShown;  // the tutorials played through, by level won
 
     // One frame of cooking at a counter the camera already shows, outside a level's walk:
     // plays a queued gesture on, or plans the next one.
@@ -115,6 +117,7 @@ private:
     bool HoldOn(const Node* n, int frames);
     bool DragTo(const Node* from, const std::vector<glm::vec3>& worldPath, int holdFrames);
     bool Mistake();
+    bool FollowTutorial(DishMachineConfig& d);
 
     int roundsWanted;
     std::mt19937 rng;
@@ -154,6 +157,8 @@ private:
     int overGiven = 0;      // the worth of that note while it is out, 0 when none
     bool overGaveOnce = false;
     int roundLines = 0, roundPortions = 0, roundBill = 0;
+    int tutAsksAtLine = 0;       // the counter's tutorial requests when its line began
+    std::vector<int> roundTuts;  // the tutorials seen this level, in order
     bool roundByCard = false;
     bool done = false;
     bool failed = false;

@@ -95,6 +95,16 @@ Routine DishMachinesHandler::StartCooking() {
             DishMachineConfig* d = curDMC.Get();
             return !d || d->FinishedCookingVar;
         });
+        // A step finished with the dish is stored a moment later; a tutorial still up after
+        // that was not followed to its end, and its overlay and base-tap rule must not stay
+        // over the next counter.
+        co_await WaitUntil([] { return !TutorialManager::showNext; });
+        if (DishMachineConfig* d = curDMC.Get())
+            if (TutorialManager* t = d->Tutorial(); t && t->Showing()) {
+                Log::Info(fmt::format("Tutorial {} at '{}' broken off: the counter is done",
+                                      t->RunningId(), d->node()->name));
+                t->DisableTut();
+            }
     }
     Log::Error(
         "We are finished with the dishes menu we needed to finish to serve the customer standing "

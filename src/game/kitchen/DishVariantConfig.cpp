@@ -128,9 +128,12 @@ void DishVariantConfig::ReportCooked() {
 void DishVariantConfig::CheckMyCompletion() {
     if (!readytoServe || sendVal != 0) return;
     if (TutorialManager::isTutRunning &&
-        (TutorialManager::tutId == 10 || TutorialManager::tutId == 11) &&
-        TutorialManager::tutPhaseIndex == 1)
+        (TutorialManager::tutId == 10 || TutorialManager::tutId == 11)) {
+        // A tap before the serve step is up would go unseen by it and leave the tutorial on
+        // screen, holding every counter after it; the dish waits for its step.
+        if (TutorialManager::tutPhaseIndex != 1) return;
         TutorialManager::showNext = true;
+    }
     sendVal = 1;
     if (Collider* tap = TapCollider()) tap->SetEnabled(false);
     ReportCooked();
