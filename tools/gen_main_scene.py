@@ -787,7 +787,7 @@ scene["nodes"].append(kitchen_scene.handler())
 world["children"].append(kitchen_scene.tutorial_overlay())
 tut_slots = [node(slot, rt((0.5, y), pivot=(0.5, y), size=(960, 200), pos=(0, off)),
                   text("", 52, WHITE, bold=True), active=False)
-             for slot, y, off in (("TopText", 1, -330), ("CenterText", 0.5, 0),
+             for slot, y, off in (("TopText", 1, -520), ("CenterText", 0.5, 0),
                                   ("BottomText", 0, 420))]
 ui["children"].insert(ui["children"].index(order_taken) + 2,
                       node("TutText", stretch(), children=tut_slots))
