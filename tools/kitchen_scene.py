@@ -528,16 +528,16 @@ def tutorial_overlay():
 def counter_node(look, code):
     """One working counter: the look-dev body plus its ingredients and its DishMachineConfig."""
     table = dish_table(code)
-    spec = BUILDERS[code](table["myIng"])
+    layout = BUILDERS[code](table["myIng"])
     name = look["name"]
-    body = [c for c in look["children"] if c["name"] not in spec["remove"]]
+    body = [c for c in look["children"] if c["name"] not in layout["remove"]]
     ingredient_nodes, infos = [], []
     for ing in table["myIng"]:
-        obj, is_slot = spec["ingredients"][ing["id"]]
+        obj, is_slot = layout["ingredients"][ing["id"]]
         obj = dict(obj)
         obj["name"] = "Ing%d_%s" % (ing["id"], obj["name"])
         path = "Ingredients/" + obj["name"]
-        if ing["id"] in spec.get("bottles", set()):
+        if ing["id"] in layout.get("bottles", set()):
             # The bottle's parts move under "Look" so its trip is relative to where it stands.
             obj["children"] = [group("Look", (0, 0, 0), obj.get("children", []))]
             rest = obj["position"]
@@ -550,7 +550,7 @@ def counter_node(look, code):
                                  {"type": "Animator", "keepStateOnDisable": True,
                                   "controller": bottle_controller_file(name, ing["id"])},
                                  touch(name, down=[("TapOnBottle", path)])]
-        t = spec.get("touch", {}).get(ing["id"])
+        t = layout.get("touch", {}).get(ing["id"])
         if t == "coffee":
             obj["components"] = [box((0.13, 0.13, 0.08), (0, 0, 0.01)), touch(
                 name, down=[("CoffeeBtn", ing["id"])],
@@ -567,15 +567,15 @@ def counter_node(look, code):
         ingredient_nodes.append(obj)
         infos.append({"id": ing["id"], "isSlotItem": is_slot,
                       "myIngObj": "Ingredients/" + obj["name"]})
-    slots = [group("Slot%d" % (i + 1), (x, TOP, z), []) for i, (x, z) in enumerate(spec["slots"])]
+    slots = [group("Slot%d" % (i + 1), (x, TOP, z), []) for i, (x, z) in enumerate(layout["slots"])]
     rows = longest_combo(table)
-    children = body + spec["extra"] + [
+    children = body + layout["extra"] + [
         group("Ingredients", (0, 0, 0), ingredient_nodes),
         group("Slots", (0, 0, 0), slots),
         {"name": "DragArea", "tag": "DragArea", "position": [0, TOP + 0.005, 0],
          "components": [{"type": "BoxCollider", "size": [1.46, 0.01, 0.96]}]},
     ]
-    if spec.get("funnel_controller"):
+    if layout.get("funnel_controller"):
         for i, c in enumerate(children):
             if c["name"] == "Funnel":
                 c = children[i] = json.loads(json.dumps(c))
@@ -590,15 +590,15 @@ def counter_node(look, code):
                 c["children"] = c["children"] + [
                     part("Stream", "cylinder", (0.06, 0.26, 0.17), (0.025, 0.52, 0.025),
                          "#f57fb0", rot=(-41.8, 0, 13.2), active=False)]
-    if spec.get("tray"):
-        x, z = spec["tray"]
+    if layout.get("tray"):
+        x, z = layout["tray"]
         # The serving tray lights up and lifts the picked item: the counter's first animator.
         children.insert(0, group("ServeTray", (x, TOP, z), [
             part("Board", "cylinder", (0, 0.004, 0), (0.3, 0.008, 0.26), "#ffffff"),
             part("Glow", "torus", (0, 0.01, 0), (0.32, 0.02, 0.32), "#ffd54f", active=False)],
             components=[{"type": "Animator", "controller": "anim/ServeTray.controller.json"}]))
     fields = {"spawnPoint": "SpawnPoint"}
-    fields.update(spec["fields"])
+    fields.update(layout["fields"])
     config = {
         "type": "DishMachineConfig", "myName": name,
         "dishVarPrefab": assembly_content.dish_template(code),
@@ -609,7 +609,7 @@ def counter_node(look, code):
     }
     config.update(fields)
     spots = {"counter": (0, TOP, 0), "stove": (-0.28, TOP, -0.08), "dish": None}
-    for x in spec["extra"] + children:
+    for x in layout["extra"] + children:
         if x["name"] == "SpawnPoint":
             spots["dish"] = tuple(x["position"])
     if spots["dish"] is None:
