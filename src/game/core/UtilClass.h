@@ -1,5 +1,5 @@
 // UtilClass: the in-place shuffle used by the card terminal's digits and a counter's slot
-// items.
+// items, and the fixed-speed step that carried pieces, drops and bank notes move by.
 //
 // Every shuffle draws from Random::Shared(), the game's one generator. The game seeds that
 // generator once at start instead of giving the shuffle its own clock-seeded one, so a
@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <iterator>
 #include <utility>
+
+#include <glm/glm.hpp>
 
 #include "platform/Random.h"
 
@@ -26,5 +28,13 @@ public:
             using std::swap;
             swap(list[static_cast<std::size_t>(k)], list[static_cast<std::size_t>(n)]);
         }
+    }
+
+    // One step of at most maxStep from `from` towards `to`, landing on `to` when closer.
+    static glm::vec3 MoveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep) {
+        const glm::vec3 d = to - from;
+        const float len = glm::length(d);
+        if (len <= maxStep || len == 0.0f) return to;
+        return from + d / len * maxStep;
     }
 };

@@ -1,4 +1,5 @@
 #include "game/kitchen/MoveObjTo.h"
+#include "game/core/UtilClass.h"
 
 #include <algorithm>
 
@@ -14,13 +15,6 @@ void MoveObjTo::Describe(Fields<MoveObjTo>& f) {
 CARHOP_REGISTER_COMPONENT(MoveObjTo);
 
 namespace {
-glm::vec3 MoveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep) {
-    const glm::vec3 d = to - from;
-    const float len = glm::length(d);
-    if (len <= maxStep || len == 0.0f) return to;
-    return from + d / len * maxStep;
-}
-
 float SquaredDistance(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 d = a - b;
     return glm::dot(d, d);
@@ -41,7 +35,8 @@ void MoveObjTo::SendThisObjTo(const glm::vec3& dpoint, const glm::vec3& dest) {
 Routine MoveObjTo::GoToClickPoint() {
     co_await EndOfFrame();
     while (SquaredDistance(node()->position(), destPosition) >= 1e-10f) {
-        node()->SetPosition(MoveTowards(node()->position(), destPosition, speed * Time::deltaTime));
+        node()->SetPosition(
+            UtilClass::MoveTowards(node()->position(), destPosition, speed * Time::deltaTime));
         co_await EndOfFrame();
     }
     LeaveMyCopyAtDest();

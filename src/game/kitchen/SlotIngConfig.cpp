@@ -1,4 +1,5 @@
 #include "game/kitchen/SlotIngConfig.h"
+#include "game/core/UtilClass.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
@@ -38,13 +39,6 @@ CARHOP_REGISTER_COMPONENT(SlotIngConfig);
 
 namespace {
 constexpr float kRayLength = 1.0e5f;
-
-glm::vec3 MoveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep) {
-    const glm::vec3 d = to - from;
-    const float len = glm::length(d);
-    if (len <= maxStep || len == 0.0f) return to;
-    return from + d / len * maxStep;
-}
 
 bool DragAreaBelow(const glm::vec3& from, RaycastHit& hit) {
     std::uint32_t mask = 0xffffffffu;
@@ -110,7 +104,8 @@ void SlotIngConfig::ItsDragging() {
     // Off the work surface the piece waits where it is rather than sliding under the counter.
     if (!DragAreaBelow(pos_move, hit)) return;
     if (IngPrefabConfig* p = iPC.Get()) p->SetDropCirclePos(hit.point);
-    held->SetPosition(MoveTowards(held->position(), pos_move, dragSpeed * Time::deltaTime));
+    held->SetPosition(
+        UtilClass::MoveTowards(held->position(), pos_move, dragSpeed * Time::deltaTime));
     glm::vec3 local = held->localPosition();
     local.y = initLocalPos.y;
     held->SetLocalPosition(local);
@@ -173,7 +168,8 @@ Routine SlotIngConfig::ReturnToOrgPos(Handle<Node> g) {
     co_await EndOfFrame();
     co_await Wait(0.2f);
     while (Node* n = g.Get()) {
-        n->SetPosition(MoveTowards(n->position(), initPos, kReturnSpeed * Time::deltaTime));
+        n->SetPosition(
+            UtilClass::MoveTowards(n->position(), initPos, kReturnSpeed * Time::deltaTime));
         const glm::vec3 d = n->position() - initPos;
         if (glm::dot(d, d) < 1e-10f) {
             isIntractable = true;

@@ -71,10 +71,7 @@ bool At(const Node* n, const glm::vec3& p) {
 
 // One step of at most maxStep towards target, landing on it when closer than that.
 void MoveTowards(Node* n, const glm::vec3& target, float maxStep) {
-    const glm::vec3 at = n->position();
-    const glm::vec3 d = target - at;
-    const float len = glm::length(d);
-    n->SetPosition(len <= maxStep || len <= 0.0f ? target : at + d / len * maxStep);
+    n->SetPosition(UtilClass::MoveTowards(n->position(), target, maxStep));
 }
 
 CashHandler* FindInScene(Node* n) {
