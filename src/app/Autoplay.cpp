@@ -1,5 +1,7 @@
 #include "app/Autoplay.h"
 
+#include "app/BotFinger.h"
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -42,7 +44,7 @@
 
 namespace {
 constexpr int kSettleFrames = 2;
-constexpr int kTapGap = 8;             // frames between taps, as a quick player would
+using BotFinger::kTapGap;
 constexpr int kStepTimeout = 60 * 40;  // frames before a step counts as stuck
 constexpr int kLookAtCounter = 90;     // frames the bot looks at a counter it cannot cook at
 
@@ -110,24 +112,14 @@ bool Autoplay::DragToShow(const Node* target) {
     auto* trt = target ? target->GetComponent<RectTransform>() : nullptr;
     auto* vrt = scroll ? scroll->GetComponent<RectTransform>() : nullptr;
     if (!trt || !vrt) return false;
-    const glm::vec4 t = trt->WindowRect(), v = vrt->WindowRect();
-    const float slack = 1.0f;
-    float dy = 0.0f;  // positive: the finger moves down (content follows it down)
-    if (t.y + t.w > v.y + v.w + slack)
-        dy = -std::min(v.w * 0.6f, t.y + t.w - (v.y + v.w) + 40.0f);
-    else if (t.y < v.y - slack)
-        dy = std::min(v.w * 0.6f, v.y - t.y + 40.0f);
+    const glm::vec4 v = vrt->WindowRect();
+    const float dy = BotFinger::ScrollDragToShow(trt->WindowRect(), v, 40.0f);
     if (dy == 0.0f) return false;
     if (++drags > 40) {
         Fail("dragging the menu does not bring the card into view");
         return false;
     }
-    const glm::vec2 start{v.x + v.z * 0.5f, v.y + v.w * 0.5f};
-    gesture.clear();
-    const int steps = 8;
-    for (int i = 0; i <= steps; ++i) gesture.push_back(start + glm::vec2(0.0f, dy * i / steps));
-    Input::InjectPointer(PointerPhase::Down, gesture.front());
-    gesture.erase(gesture.begin());
+    BotFinger::StartVerticalDrag(gesture, {v.x + v.z * 0.5f, v.y + v.w * 0.5f}, dy);
     return true;
 }
 
@@ -241,17 +233,7 @@ OrderItemConfig* Autoplay::NextUntickedCard() const {
 void Autoplay::Tick() {
     if (done) return;
     ++frame;
-    if (!gesture.empty()) {  // finish a drag first, one point per frame
-        const glm::vec2 p = gesture.front();
-        gesture.erase(gesture.begin());
-        Input::InjectPointer(gesture.empty() ? PointerPhase::Up : PointerPhase::Move, p);
-        if (gesture.empty()) cooldown = kTapGap;
-        return;
-    }
-    if (cooldown > 0) {
-        --cooldown;
-        return;
-    }
+    if (BotFinger::Step(gesture, cooldown)) return;  // a drag first, then the pause after it
     if (MeetServices()) {
         stepStartFrame = std::max(stepStartFrame, frame - kStepTimeout / 2);
         return;
@@ -791,17 +773,7 @@ bool Autoplay::DragTo(const Node* from, const std::vector<glm::vec3>& worldPath,
 
 void Autoplay::TickCounter(DishMachineConfig& d) {
     ++frame;
-    if (!gesture.empty()) {
-        const glm::vec2 p = gesture.front();
-        gesture.erase(gesture.begin());
-        Input::InjectPointer(gesture.empty() ? PointerPhase::Up : PointerPhase::Move, p);
-        if (gesture.empty()) cooldown = kTapGap;
-        return;
-    }
-    if (cooldown > 0) {
-        --cooldown;
-        return;
-    }
+    if (BotFinger::Step(gesture, cooldown)) return;
     Cook(d);
 }
 

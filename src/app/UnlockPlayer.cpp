@@ -1,5 +1,7 @@
 #include "app/UnlockPlayer.h"
 
+#include "app/BotFinger.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -16,7 +18,7 @@
 #include "platform/Services.h"
 
 namespace {
-constexpr int kTapGap = 8;              // frames between taps, as a quick player would
+using BotFinger::kTapGap;
 constexpr int kVisitTimeout = 60 * 60;  // frames before a visit counts as stuck
 
 bool Shown(const Node* n) {
@@ -51,17 +53,10 @@ bool UnlockPlayer::ScrollToShow(const Node* bar) {
     auto* trt = bar ? bar->GetComponent<RectTransform>() : nullptr;
     auto* vrt = list ? list->GetComponent<RectTransform>() : nullptr;
     if (!trt || !vrt) return false;
-    const glm::vec4 t = trt->WindowRect(), v = vrt->WindowRect();
-    float dy = 0.0f;  // positive: the finger moves down (the list follows it down)
-    if (t.y + t.w > v.y + v.w + 1.0f)
-        dy = -std::min(v.w * 0.6f, t.y + t.w - (v.y + v.w) + 20.0f);
-    else if (t.y < v.y - 1.0f)
-        dy = std::min(v.w * 0.6f, v.y - t.y + 20.0f);
+    const glm::vec4 v = vrt->WindowRect();
+    const float dy = BotFinger::ScrollDragToShow(trt->WindowRect(), v, 20.0f);
     if (dy == 0.0f) return false;
-    const glm::vec2 start{v.x + v.z * 0.5f, v.y + v.w * 0.5f};
-    for (int i = 0; i <= 8; ++i) gesture.push_back(start + glm::vec2(0.0f, dy * i / 8));
-    Input::InjectPointer(PointerPhase::Down, gesture.front());
-    gesture.erase(gesture.begin());
+    BotFinger::StartVerticalDrag(gesture, {v.x + v.z * 0.5f, v.y + v.w * 0.5f}, dy);
     return true;
 }
 
@@ -150,17 +145,7 @@ bool UnlockPlayer::CoinsVideo(WinPopupHandler& wp) {
 }
 
 UnlockPlayer::Outcome UnlockPlayer::Tick() {
-    if (!gesture.empty()) {
-        const glm::vec2 p = gesture.front();
-        gesture.erase(gesture.begin());
-        Input::InjectPointer(gesture.empty() ? PointerPhase::Up : PointerPhase::Move, p);
-        if (gesture.empty()) cooldown = kTapGap;
-        return Outcome::Busy;
-    }
-    if (cooldown > 0) {
-        --cooldown;
-        return Outcome::Busy;
-    }
+    if (BotFinger::Step(gesture, cooldown)) return Outcome::Busy;
     if (++frames > kVisitTimeout) return Outcome::Stuck;
     GameManager* gm = GameManager::instance;
     WinPopupHandler* wp = gm ? gm->wPh.Get() : nullptr;
