@@ -894,8 +894,6 @@ void Autoplay::Cook(DishMachineConfig& d) {
                     path.push_back(p);
                 }
             if (path.empty()) return;
-            // Let go away from the dish: sprinkles let go over it would count the step twice.
-            path.push_back(item->position() + glm::vec3(0.0f, 0.08f, 0.0f));
         }
         const int hold = id == 8 && at == MachineName::DonutCounter ? 120 : toSpots ? 12 : 6;
         DragTo(item, path, hold);

@@ -154,6 +154,10 @@ void IngPrefabConfig::LetGoLiftable(bool bottle) {
         }
     } else {
         StartRoutine(SetItemPhysics(true, 0.01f));
+        // A topping that has dropped on a donut's spots is counted by the spots themselves;
+        // let go over the donut, it is spent like one let go beside it, or the step counts
+        // twice.
+        if (canDropOnDishVar && cpt.Get()) canDropOnDishVar = false;
         if (canDropOnDishVar) {
             CompleteOneStep();
             const DishVariantConfig* dish = dvc.Get();
