@@ -16,6 +16,7 @@
 #include "game/kitchen/DishMachineConfig.h"
 #include "game/kitchen/DishMachinesHandler.h"
 #include "game/kitchen/DishVariantConfig.h"
+#include "game/kitchen/LookDown.h"
 #include "game/kitchen/MoveObjTo.h"
 #include "game/kitchen/SlotIngConfig.h"
 
@@ -37,28 +38,6 @@ void IngPrefabConfig::Describe(Fields<IngPrefabConfig>& f) {
         .Method("ILeft", &IngPrefabConfig::ILeft);
 }
 CARHOP_REGISTER_COMPONENT(IngPrefabConfig);
-
-namespace {
-// "Unlimited" for a ray: far beyond any counter.
-constexpr float kRayLength = 1.0e5f;
-
-// What a plain ray cast of the platform sees: everything but the "Ignore Raycast" layer, where
-// the content puts the drop volumes and the pieces' own grab shapes.
-std::uint32_t DefaultRaycastMask() {
-    std::uint32_t mask = 0xffffffffu;
-    if (const int ignore = Layers::Find("Ignore Raycast"); ignore >= 0) mask &= ~(1u << ignore);
-    return mask;
-}
-}  // namespace
-
-namespace {
-bool LookDown(const glm::vec3& from, RaycastHit& hit) {
-    Ray ray;
-    ray.origin = from;
-    ray.direction = {0.0f, -1.0f, 0.0f};
-    return Physics::Raycast(ray, hit, kRayLength, DefaultRaycastMask(), true);
-}
-}  // namespace
 
 // --- lifecycle -------------------------------------------------------------------------------
 

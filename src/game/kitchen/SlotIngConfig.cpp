@@ -18,6 +18,7 @@
 #include "game/kitchen/DragPlane.h"
 #include "game/kitchen/IngPrefabConfig.h"
 #include "game/kitchen/InteractionHandler.h"
+#include "game/kitchen/LookDown.h"
 #include "game/kitchen/TrigerEnterDetector.h"
 #include "game/presentation/AudioController.h"
 #include "game/progression/TutorialManager.h"
@@ -38,15 +39,8 @@ void SlotIngConfig::Describe(Fields<SlotIngConfig>& f) {
 CARHOP_REGISTER_COMPONENT(SlotIngConfig);
 
 namespace {
-constexpr float kRayLength = 1.0e5f;
-
 bool DragAreaBelow(const glm::vec3& from, RaycastHit& hit) {
-    std::uint32_t mask = 0xffffffffu;
-    if (const int ignore = Layers::Find("Ignore Raycast"); ignore >= 0) mask &= ~(1u << ignore);
-    Ray ray;
-    ray.origin = from;
-    ray.direction = {0.0f, -1.0f, 0.0f};
-    if (!Physics::Raycast(ray, hit, kRayLength, mask, true) || !hit.collider) return false;
+    if (!LookDown(from, hit) || !hit.collider) return false;
     return hit.collider->node()->tag == SharedPref::DragArea;
 }
 }  // namespace
