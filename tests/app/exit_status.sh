@@ -9,61 +9,53 @@ trap 'rm -rf "$tmp"' EXIT
 export XDG_STATE_HOME="$tmp/state"
 fail() { echo "FAIL: $*"; exit 1; }
 
-cp -r "$content" "$tmp/content"
+# Every refusal looks the same: status 2 and one line; a content fault names its place in
+# the file, "file: at /json/path: ...".
+fresh() { rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"; }
+runs=0
+# refused NAME FILE-PATTERN TEXT [-F]: the edited copy of the content stops the game at start
+# with that one line. An empty FILE-PATTERN skips the "at /path" form (a file that is missing).
+refused() {
+  runs=$((runs + 1))
+  out=$("$bin" --headless --frames 5 --scene scenes/Main.json --content "$tmp/content" \
+    --data-dir "$tmp/d$runs" 2>&1)
+  status=$?
+  [ "$status" -eq 2 ] || fail "$1: status $status, expected 2 ($out)"
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "$1: more than one line: $out"
+  if [ -n "$2" ]; then
+    printf '%s\n' "$out" | grep -Eq "^$2: at /[^ ]*: " || fail "$1: not '$2: at /path: ...': $out"
+  fi
+  printf '%s\n' "$out" | grep -q ${4:-} -- "$3" || fail "$1 message: $out"
+}
+
+fresh
 echo '{ "levels": [ { "name": "x", "levelID": 1, "tutId": 0, "OrderString": "1-Don-1" }, ' \
      '{ "name": "y", "levelID": 1, "tutId": 0, "OrderString": "1-Don-1" } ] }' > "$tmp/content/levels.json"
-out=$("$bin" --headless --frames 5 --content "$tmp/content" --data-dir "$tmp/d1" 2>&1)
-status=$?
-[ "$status" -eq 2 ] || fail "bad levels: status $status, expected 2 ($out)"
-# Every bad content file is reported the same way: one line, "file: at /json/path: ...".
-one_style() {
-  [ "$(printf '%s\n' "$2" | wc -l)" -eq 1 ] || fail "$1: more than one line: $2"
-  printf '%s\n' "$2" | grep -Eq "^$3: at /[^ ]*: " || fail "$1: not '$3: at /path: ...': $2"
-}
-one_style "bad levels" "$out" "levels\.json"
-echo "$out" | grep -q "levels.json: at /levels/1/levelID: expected each level id once" ||
-  fail "bad levels message: $out"
+refused "bad levels" "levels\.json" "levels.json: at /levels/1/levelID: expected each level id once"
 
-rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"
+fresh
 sed -i 's/"dCode": "Don"/"dCode": 42/' "$tmp/content/dishes/donut.json"
-out=$("$bin" --headless --frames 5 --content "$tmp/content" --data-dir "$tmp/d4" 2>&1)
-status=$?
-[ "$status" -eq 2 ] || fail "bad dish: status $status, expected 2 ($out)"
-one_style "bad dish" "$out" "dishes/donut\.json"
-echo "$out" | grep -q "at /dCode: expected one of Don, .* found the number 42" ||
-  fail "bad dish message: $out"
+refused "bad dish" "dishes/donut\.json" "at /dCode: expected one of Don, .* found the number 42"
 
-rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"
+fresh
 echo '{ "name": "Main", "nodes": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] }' \
   > "$tmp/content/scenes/Main.json"
-out=$("$bin" --headless --frames 5 --content "$tmp/content" --data-dir "$tmp/d2" 2>&1)
-status=$?
-[ "$status" -eq 2 ] || fail "bad scene: status $status, expected 2"
-echo "$out" | grep -q "unknown component type 'Nope'" || fail "bad scene message: $out"
-one_style "bad scene" "$out" "scenes/Main\.json"
+refused "bad scene" "scenes/Main\.json" "unknown component type 'Nope'"
 
-rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"
+fresh
 sed -i '0,/"voulme": 0.55/s//"voulme": "loud"/' "$tmp/content/SoundsData.json"
-out=$("$bin" --headless --frames 5 --content "$tmp/content" --data-dir "$tmp/d5" 2>&1)
-status=$?
-[ "$status" -eq 2 ] || fail "bad sounds entry: status $status, expected 2 ($out)"
-one_style "bad sounds entry" "$out" "SoundsData\.json"
-echo "$out" | grep -q "at /AllSounds/0/voulme: expected a number, found the string \"loud\"" ||
-  fail "bad sounds entry message: $out"
+refused "bad sounds entry" "SoundsData\.json" \
+  "at /AllSounds/0/voulme: expected a number, found the string \"loud\""
 
-rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"
+fresh
 python3 - "$tmp/content/SoundsData.json" <<'PY'
 import json, sys
 t = json.load(open(sys.argv[1]))
 t["AllSounds"].pop()
 json.dump(t, open(sys.argv[1], "w"))
 PY
-out=$("$bin" --headless --frames 5 --content "$tmp/content" --data-dir "$tmp/d3" 2>&1)
-status=$?
-[ "$status" -eq 2 ] || fail "short sounds table: status $status, expected 2"
-echo "$out" | grep -q "SoundsData.json: at /AllSounds: expected one entry per sound (17), found 16" ||
-  fail "short sounds table message: $out"
-one_style "short sounds table" "$out" "SoundsData\.json"
+refused "short sounds table" "SoundsData\.json" \
+  "SoundsData.json: at /AllSounds: expected one entry per sound (17), found 16"
 
 # The loading screen holds the game scene back until the privacy policy is accepted: a
 # fresh run that accepts nothing never starts the game.
@@ -74,7 +66,7 @@ gated=$(sqlite3 "$tmp/gate/prefs.sqlite" "SELECT count(*) FROM prefs WHERE key =
 
 # The kitchen's needs of the scene and the tables together, settled before play.
 kitchen_case() {  # kitchen_case PYTHON-EDIT EXPECTED-TEXT
-  rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"
+  fresh
   python3 - "$tmp/content/scenes/Main.json" "$1" <<'PY'
 import json, sys
 path, edit = sys.argv[1], sys.argv[2]
@@ -92,17 +84,13 @@ for top in scene["nodes"]:
                 c["slots"] = c["slots"][:1]
 json.dump(scene, open(path, "w"))
 PY
-  out=$("$bin" --headless --frames 5 --content "$tmp/content" --data-dir "$tmp/k-$1" 2>&1)
-  status=$?
-  [ "$status" -eq 2 ] || fail "kitchen $1: status $status, expected 2 ($out)"
-  one_style "kitchen $1" "$out" "$tmp/content/scenes/Main\.json"
-  echo "$out" | grep -qF "$tmp/content/scenes/Main.json: at $2" || fail "kitchen $1 message: $out"
+  refused "kitchen $1" "$tmp/content/scenes/Main\.json" "$tmp/content/scenes/Main.json: at $2" -F
 }
 kitchen_case no-pizza "/DishMachinesHandler/DishMachinesHandler/dishMachines: no counter PizzaCounter, which level 18 orders"
 kitchen_case one-wrap-slot "/World/DishMachinesHolder/WrapCounter/DishMachineConfig/slots: counter WrapCounter has 1 slot(s), but a portion of Wap can be offered 4 slot item(s)"
 
 # A drawer without its small notes cannot give every change: the scene is refused.
-rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"
+fresh
 python3 - "$tmp/content/scenes/Main.json" <<'PY'
 import json, sys
 scene = json.load(open(sys.argv[1]))
@@ -112,30 +100,21 @@ for n in scene["nodes"]:
             c["myNotes"] = [m for m in c["myNotes"] if not m["intractiveNote"].endswith(("/1", "/2"))]
 json.dump(scene, open(sys.argv[1], "w"))
 PY
-out=$("$bin" --headless --frames 5 --content "$tmp/content" --data-dir "$tmp/d4" 2>&1)
-status=$?
-[ "$status" -eq 2 ] || fail "drawer without small notes: status $status, expected 2 ($out)"
-one_style "drawer without small notes" "$out" ".*scenes/Main\.json"
-echo "$out" | grep -q "the drawer's notes (5, 10, 20, 50, 100) cannot give a change of 11" ||
-  fail "drawer without small notes message: $out"
+refused "drawer without small notes" ".*scenes/Main\.json" \
+  "the drawer's notes (5, 10, 20, 50, 100) cannot give a change of 11"
 
 # Faults the game used to meet only mid-level (or by crashing) stop it at start.
 for case in "number:scenes/Main.json:a number out of range" \
             "controller:anim/Popup.controller.json:cannot be read" \
             "timeline:timelines/PlayToMenu.timeline.json:cannot be read"; do
   IFS=: read -r what file says <<<"$case"
-  rm -rf "$tmp/content" && cp -r "$content" "$tmp/content"
+  fresh
   if [ "$what" = number ]; then
     sed -i '0,/"position": \[/s//"position": [1e400, /' "$tmp/content/$file"
   else
     rm "$tmp/content/$file"
   fi
-  out=$("$bin" --headless --frames 5 --scene scenes/Main.json --content "$tmp/content" \
-    --data-dir "$tmp/d6" 2>&1)
-  status=$?
-  [ "$status" -eq 2 ] || fail "$what: status $status, expected 2 ($out)"
-  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "$what: more than one line: $out"
-  echo "$out" | grep -q "$file: .*$says" || fail "$what message: $out"
+  refused "$what" "" "$file: .*$says"
 done
 
 # A save from a newer version is read and left exactly as it was.
