@@ -251,6 +251,12 @@ bool DishMachineConfig::TickCompletedIng(int ingId) {
     return false;
 }
 
+void DishMachineConfig::ShowTicks(const std::vector<int>& ingIds) {
+    for (const auto& h : ingPreBars)
+        if (IngPreviewBar* bar = h.Get(); bar && Holds(ingIds, bar->myIngData.id))
+            SetShown(bar->completionImg, true);
+}
+
 void DishMachineConfig::SetCookedVar() {
     // The collection area takes finished dishes once it is in; until then the dish leaves
     // the counter by being hidden and destroyed.

@@ -96,6 +96,9 @@ public:
     std::vector<int> UnlockIngList(const std::vector<int>& unlockedDishVar) const;
     void AddOrderVarToQueue(const std::vector<VarInfo>& vars);
     bool TickCompletedIng(int ingId);
+    // Every row of these ingredients shows its tick, without counting a step: the steps that
+    // finish by themselves (spot toppings, layered syrups) never tick their row.
+    void ShowTicks(const std::vector<int>& ingIds);
     void SetCookedVar();
     // Spawns the portion's dish; false when there is no template or the portion has its dish.
     bool SetDishVariant();

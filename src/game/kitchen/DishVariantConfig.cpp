@@ -113,6 +113,7 @@ Routine DishVariantConfig::Done_With_Ing() {
         if (DishMachineConfig* c = thisVarDMC.Get())
             if (TutorialManager* t = c->Tutorial()) t->ShowTutorial();
         readytoServe = true;
+        if (DishMachineConfig* c = thisVarDMC.Get()) c->ShowTicks(myOrderCombo);
         if (Collider* tap = TapCollider()) tap->SetEnabled(true);
         Log::Error("This here is the wrap");
         co_return;
@@ -122,7 +123,11 @@ Routine DishVariantConfig::Done_With_Ing() {
 
 void DishVariantConfig::ReportCooked() {
     ++cookedReports;
-    if (DishMachineConfig* c = thisVarDMC.Get()) c->SetCookedVar();
+    if (DishMachineConfig* c = thisVarDMC.Get()) {
+        // A finished dish has every ingredient done, whichever steps ticked their rows.
+        c->ShowTicks(myOrderCombo);
+        c->SetCookedVar();
+    }
 }
 
 void DishVariantConfig::CheckMyCompletion() {

@@ -13,6 +13,7 @@
 #include "game/kitchen/DishMachineConfig.h"
 #include "game/kitchen/DishMachinesHandler.h"
 #include "game/kitchen/DishVariantConfig.h"
+#include "game/kitchen/IngPreviewBar.h"
 #include "game/kitchen/InteractionHandler.h"
 #include "game/presentation/CameraController.h"
 #include "game/progression/TutorialManager.h"
@@ -351,6 +352,17 @@ TEST_P(LongestVariant, IsCookedThroughPointerEvents) {
                         << (Dish(c) ? Dish(c)->appliedIngCount : -1) << " of "
                         << longest->ingCombo.size() << " applied";
     EXPECT_EQ(std::count(c->appliedIng.begin(), c->appliedIng.end(), longest->ingCombo[0]), 1);
+    // The recipe panel ticks every ingredient of the finished dish, those whose steps end by
+    // themselves (spot toppings, layered syrups) too.
+    int rows = 0;
+    for (const auto& bar : c->ingPreBars)
+        if (bar &&
+            std::count(longest->ingCombo.begin(), longest->ingCombo.end(), bar->myIngData.id)) {
+            ++rows;
+            EXPECT_TRUE(bar->completionImg && bar->completionImg->activeSelf())
+                << "no tick on the row of " << bar->myIngData.name;
+        }
+    EXPECT_EQ(rows, static_cast<int>(longest->ingCombo.size()));
     EXPECT_GE(bot.cookSteps,
               static_cast<int>(longest->ingCombo.size()) -
                   (k.at == MachineName::BakeryCounter || k.at == MachineName::Chiller ? 0 : 1));
