@@ -329,6 +329,7 @@ Routine GameManager::GoBackTOMM(bool leave) {
 }
 
 void GameManager::BlackLayerClicked() {
+    ++blackLayerClicks;
     TutorialManager::showNext = true;
 }
 

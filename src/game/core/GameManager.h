@@ -55,6 +55,8 @@ public:
     int appOpenRequests = 0;
     // Levels won since the scene started (seen by tests and the bot).
     int levelsWon = 0;
+    // Taps the tutorial overlay took (seen by tests: a step asking for a tap got one).
+    int blackLayerClicks = 0;
     // Where the way back from a level is: the quit popup closing, then the camera returning
     // to the main menu. Back, Stay, Leave and Play wait for it to end.
     enum class WayBack : std::uint8_t { None, ClosingPopup, Returning };

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/Autoplay.h"
-#include "game/core/GameProgress.h"
 #include "game/core/SharedPref.h"
 #include "game/kitchen/DishMachinesHandler.h"
 #include "game/kitchen/InteractionHandler.h"
@@ -18,16 +17,7 @@ void CookLevel(int levelId, unsigned seed) {
         if (l.levelID == levelId) level = &l;
     ASSERT_NE(level, nullptr) << "no level " << levelId;
     g.prefs().SetInt(SharedPref::HighestLevel, levelId);
-    // A player who got here has unlocked every variant due by now: the popup insists on it.
-    for (DishCode code : {DishCode::Don, DishCode::Wap, DishCode::Cof, DishCode::Bak, DishCode::Chl,
-                          DishCode::Piz}) {
-        std::string bought;
-        if (const auto* vars = GameProgress::GetDishVariants(code))
-            for (std::size_t v = 0; v < vars->size(); ++v)
-                bought +=
-                    std::string(v ? "," : "") + ((*vars)[v].unlockLevel <= levelId ? "1" : "0");
-        GameProgress::SetDishPurchaseData(bought, code);
-    }
+    GameWorld::BuyVariantsDueBy(levelId);
     ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;
     Autoplay bot(1, seed);
     const bool done = g.w().StepUntil(

@@ -5,6 +5,7 @@
 #include <map>
 #include <variant>
 
+#include "TutorialLevel.h"
 #include "app/Autoplay.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Text.h"
@@ -12,7 +13,6 @@
 #include "game/core/SharedPref.h"
 #include "game/kitchen/DishMachineConfig.h"
 #include "game/progression/TutorialManager.h"
-#include "platform/fake/FakeServices.h"
 #include "support/GameWorld.h"
 
 namespace {
@@ -214,10 +214,8 @@ TEST(TutorialCampaign, AFreshSaveShowsEachEarlyTutorialOnceAtItsLevelAndStoresIt
     for (int round = 0, level = 1; level <= 11; ++round) {
         ASSERT_LT(round, 20) << "the campaign does not move on";
         SCOPED_TRACE("level " + std::to_string(level));
-        FakeServices services;
-        GameWorld g;
-        TutorialManager::isTutRunning = false;
-        auto& prefs = dynamic_cast<MemoryPrefs&>(g.prefs());
+        TutorialLevel play;
+        auto& prefs = play.prefs();
         // What was bought and learnt carries on; the rest of the save starts afresh, as the
         // payment tests have it.
         for (const auto& [k, v] : save) {
@@ -226,23 +224,14 @@ TEST(TutorialCampaign, AFreshSaveShowsEachEarlyTutorialOnceAtItsLevelAndStoresIt
             if (const int* i = std::get_if<int>(&v)) prefs.SetInt(k, *i);
             if (const std::string* t = std::get_if<std::string>(&v)) prefs.SetString(k, *t);
         }
-        prefs.SetInt(SharedPref::HighestLevel, level);
-        Random::SetShared(std::make_unique<SeededRandom>(static_cast<std::uint64_t>(level)));
-        ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;
-        Autoplay bot(1, static_cast<std::uint64_t>(level * 7 + 3));
         bool messageSeen = false;
-        const bool finished = g.w().StepUntil(
-            [&] {
-                bot.Tick();
-                if (TutorialManager::isTutRunning && GameManager::instance)
-                    if (Node* holder = GameManager::instance->general.tutTextHolder.Get())
-                        if (Node* top = holder->Find("TopText"); top && top->activeInHierarchy())
-                            messageSeen |= !top->GetComponent<Text>()->text.empty();
-                return bot.Done();
-            },
-            60 * 180);
-        ASSERT_TRUE(finished) << bot.Summary();
-        ASSERT_FALSE(bot.Failed()) << bot.Summary();
+        ASSERT_NO_FATAL_FAILURE(play.Play(level, [&] {
+            if (TutorialManager::isTutRunning && GameManager::instance)
+                if (Node* holder = GameManager::instance->general.tutTextHolder.Get())
+                    if (Node* top = holder->Find("TopText"); top && top->activeInHierarchy())
+                        messageSeen |= !top->GetComponent<Text>()->text.empty();
+        }));
+        const Autoplay& bot = *play.bot;
         const bool first = !shown.count(level);
         auto& seen = shown[level];
         seen.insert(seen.end(), bot.tutorialsShown.begin(), bot.tutorialsShown.end());
@@ -254,7 +243,7 @@ TEST(TutorialCampaign, AFreshSaveShowsEachEarlyTutorialOnceAtItsLevelAndStoresIt
         level = GameManager::GetHighestLevel();
         stored.clear();
         for (const char* k : keys)
-            if (g.prefs().GetString(k, "false") == "true") stored.emplace_back(k);
+            if (prefs.GetString(k, "false") == "true") stored.emplace_back(k);
     }
     EXPECT_EQ(stored.size(), std::size(keys)) << "every tutorial met was stored";
     EXPECT_GE(taps, 3) << "tutorials 1, 3 and 9 open with a tap on the overlay";

@@ -32,6 +32,19 @@ public:
         auto* sys = world->engine.GetSystem<AudioSystem>();
         return sys ? sys->recording() : nullptr;
     }
+    // The purchases of a player who reached `level`: every variant due by then is bought (the
+    // level-complete popup insists on it), the later ones are not.
+    static void BuyVariantsDueBy(int level) {
+        for (DishCode code : {DishCode::Don, DishCode::Wap, DishCode::Cof, DishCode::Bak,
+                              DishCode::Chl, DishCode::Piz}) {
+            std::string bought;
+            if (const auto* vars = GameProgress::GetDishVariants(code))
+                for (std::size_t v = 0; v < vars->size(); ++v)
+                    bought +=
+                        std::string(v ? "," : "") + ((*vars)[v].unlockLevel <= level ? "1" : "0");
+            GameProgress::SetDishPurchaseData(bought, code);
+        }
+    }
     // Installs a scripted random source for the rest of the test; returns it to fill.
     ScriptedRandom& Script() {
         auto s = std::make_unique<ScriptedRandom>();
