@@ -401,24 +401,30 @@ def longest_combo(table):
 
 # --- tutorials --------------------------------------------------------------------------------
 # Each counter's guided tutorials: (id, name, steps); a step is (object, tap on the overlay,
-# message, where the message shows). Objects: an ingredient id, or "counter" (the whole worktop,
-# for steps that need more than one thing in reach), "stove" or "dish". A step that waits for
-# an action lists the one action the game reports for that tutorial at that step.
+# message, where the message shows). An object is an ingredient id, a named part of the counter
+# ("Funnel", "DressingSpot"...), "slots", "dish", "stove" or "counter" (the whole worktop), or a
+# tuple of them framed together. A step that waits for an action lists the one action the game
+# reports for that tutorial at that step, and frames what that action needs: the rest of the
+# counter stays dark and out of reach until the step is done.
+GLAZES = (2, 3, 4)
+COFFEE_BUTTONS = (2, 11, 3)
 TUTORIALS = {
     "Don": [
         (1, "First donut", [
-            ("counter", True, "Welcome to your donut counter! Tap to start.", "TopText"),
+            ((1, "dish"), True, "Welcome to your donut counter! Tap to start.", "TopText"),
             (1, False, "Tap the ring donuts to put one on the plate.", "TopText")]),
         (3, "Glazing", [
-            ("counter", True, "This donut needs glaze. Tap to go on.", "TopText"),
+            (GLAZES + ("dish",), True, "This donut needs glaze. Tap to go on.", "TopText"),
             (1, False, "First a donut: tap the tray.", "TopText"),
-            ("counter", False, "Pick the glaze, then hold the funnel until it is covered.",
-             "TopText")]),
+            (GLAZES + ("Funnel", "dish"), False,
+             "Pick the glaze, then hold the funnel until it is covered.", "TopText")]),
         (9, "Toppings", [
-            ("counter", True, "Sprinkles today! Tap to go on.", "TopText"),
+            (("slots", "dish"), True, "Sprinkles today! Tap to go on.", "TopText"),
             (1, False, "Tap the tray for a donut.", "TopText"),
-            ("counter", False, "Pick the glaze and hold the funnel.", "TopText"),
-            ("counter", False, "Drag the topping over every spot on the donut.", "TopText")]),
+            (GLAZES + ("Funnel", "dish"), False, "Pick the glaze and hold the funnel.",
+             "TopText"),
+            (("slots", 7, "dish"), False, "Drag the topping over every spot on the donut.",
+             "TopText")]),
     ],
     "Wap": [
         (5, "First wrap", [
@@ -431,53 +437,172 @@ TUTORIALS = {
     "Cof": [
         (2, "First coffee", [
             (1, False, "Tap a cup to put it under the machine.", "TopText"),
-            ("counter", False, "Hold the coffee button until the cup is full.", "TopText")]),
+            (COFFEE_BUTTONS, False, "Hold the coffee button until the cup is full.",
+             "TopText")]),
         (7, "Cream and syrup", [
             (1, False, "Tap a cup to start.", "TopText"),
-            ("counter", False, "Hold the coffee button until the cup is full.", "TopText"),
-            ("counter", False, "Drag the cream onto the coffee.", "TopText"),
-            ("counter", False, "Tap the syrup bottle and let it pour.", "TopText")]),
+            (COFFEE_BUTTONS, False, "Hold the coffee button until the cup is full.", "TopText"),
+            ((4, "DressingSpot"), False, "Drag the cream onto the coffee.", "TopText"),
+            ((5, 6, 7, "DressingSpot"), False, "Tap the syrup bottle and let it pour.",
+             "TopText")]),
     ],
     "Bak": [(4, "Bakery", [
-        ("counter", False, "Tap the treat the customer ordered.", "TopText")])],
+        ((1, 2, 3, 4, 5), False, "Tap the treat the customer ordered.", "TopText")])],
     "Chl": [(6, "Chiller", [
-        ("counter", False, "Tap the cold treat the customer ordered.", "TopText")])],
+        ((1, 5, 2, 3, 4), False, "Tap the cold treat the customer ordered.", "TopText")])],
     "Piz": [
         (8, "First pizza", [
             (1, False, "Tap the dough to lay the base.", "TopText"),
-            ("counter", False, "Tap the sauce to spread it.", "TopText")]),
+            (2, False, "Tap the sauce to spread it.", "TopText")]),
         (11, "Serve a pizza", [
             ("dish", False, "The pizza is ready. Tap it to box it.", "TopText")]),
     ],
 }
-TUT_OBJECT_IDS = {"counter": 0, "stove": 100, "dish": 101}
+TUT_OBJECT_IDS = {"counter": 0, "stove": 100, "dish": 101, "slots": 102}
 OVERLAY = "/World/TutOverlay"
-# Over the tallest thing on a worktop, under the stations' cameras.
-OVERLAY_Y = TOP + 0.45
-# Cut-out sizes along the worktop (x) and across it (z), counter-local.
-CUT = {"counter": (1.5, 1.0), "stove": (0.4, 0.4), "dish": (0.45, 0.45)}
-CUT_ING = (0.34, 0.34)
+# The overlay stands across the station camera's view this far in front of it (metres along its
+# axis): nearer than anything on a worktop, so it dims all the camera sees, and the back wall
+# too, but the cut-out.
+OVERLAY_DEPTH = 1.0
+# The hands float just in front of it, so the dimming never covers them.
+HAND_DEPTH = 0.92
+# Room left around an object inside its cut-out, as a share of the cut-out and in metres at
+# the overlay.
+CUT_MARGIN = (0.12, 0.012)
+# How the dark is laid on: two sheets, each too light to cast a shadow on the counter below
+# (the renderer lets only meshes of alpha 0.5 and more cast), together about two thirds dark.
+DARK = "#0c0c14"
+DARK_ALPHA = 0.44
+# Between the two sheets, along the camera's axis.
+SHEET_GAP = 0.01
 
 
-def counter_to_world(counter_pos, counter_rot_y, p):
+# --- rotations, as the engine reads Euler degrees (glm's quaternion from Euler angles) -------
+def quat(euler_deg):
+    cx, cy, cz = (math.cos(math.radians(a) / 2) for a in euler_deg)
+    sx, sy, sz = (math.sin(math.radians(a) / 2) for a in euler_deg)
+    return (cx * cy * cz + sx * sy * sz, sx * cy * cz - cx * sy * sz,
+            cx * sy * cz + sx * cy * sz, cx * cy * sz - sx * sy * cz)
+
+
+def rotate(q, v):
+    w, x, y, z = q
+    # v' = v + 2w (u x v) + 2 u x (u x v), u the vector part
+    ux = (y * v[2] - z * v[1], z * v[0] - x * v[2], x * v[1] - y * v[0])
+    uux = (y * ux[2] - z * ux[1], z * ux[0] - x * ux[2], x * ux[1] - y * ux[0])
+    return tuple(v[i] + 2 * w * ux[i] + 2 * uux[i] for i in range(3))
+
+
+def unrotate(q, v):
+    return rotate((q[0], -q[1], -q[2], -q[3]), v)
+
+
+def station_pose(station):
+    for c in load_json("templates/CameraStations.json")["children"]:
+        if c["name"] == station:
+            return c["position"], c.get("rotation", [0, 0, 0])
+    raise KeyError("no camera station " + station)
+
+
+class StationView:
+    """A counter's station camera: projects counter-local boxes onto a plane across its view."""
+
+    def __init__(self, station, counter_pos, counter_rot_y):
+        self.pos, self.euler = station_pose(station)
+        # The overlay's and the hands' Euler angles are built from the camera's pitch and yaw.
+        assert abs(self.euler[2]) < 1e-6, "a counter station camera does not roll"
+        self.q = quat(self.euler)
+        self.counter_pos, self.counter_rot_y = counter_pos, counter_rot_y
+
+    def cam_local(self, p):
+        w = counter_to_world(self.counter_pos, self.counter_rot_y, p, digits=None)
+        return unrotate(self.q, [w[i] - self.pos[i] for i in range(3)])
+
+    def world_of_cam(self, c):
+        r = rotate(self.q, c)
+        return [round(self.pos[i] + r[i], 4) for i in range(3)]
+
+    def rect_at(self, box, depth):
+        """The camera-local rectangle (x0, x1, y0, y1) that box covers on the plane at depth."""
+        xs, ys = [], []
+        (x0, x1), (y0, y1), (z0, z1) = box
+        for p in ((x, y, z) for x in (x0, x1) for y in (y0, y1) for z in (z0, z1)):
+            c = self.cam_local(p)
+            assert c[2] > depth + 0.2, "an object reaches the overlay"
+            xs.append(c[0] * depth / c[2])
+            ys.append(c[1] * depth / c[2])
+        return min(xs), max(xs), min(ys), max(ys)
+
+    def overlay_rotation(self):
+        # Half a right angle less pitch than the camera turns the overlay's local y (the normal
+        # of its x-z plane) onto the camera's axis; its z then runs up the screen.
+        return [round(self.euler[0] - 90, 4), round(self.euler[1], 4), 0]
+
+    def hands_rotation(self):
+        # The hands' holder is a child of the counter and looks where the camera looks.
+        return [round(self.euler[0], 4), round(self.euler[1] - self.counter_rot_y, 4), 0]
+
+    def hands_position(self):
+        p = [self.pos[i] - self.counter_pos[i] for i in range(3)]
+        a = math.radians(self.counter_rot_y)
+        # counter_to_world inverted: undo the turn about y
+        return [round(p[0] * math.cos(a) - p[2] * math.sin(a), 4), round(p[1], 4),
+                round(p[0] * math.sin(a) + p[2] * math.cos(a), 4)]
+
+
+def counter_to_world(counter_pos, counter_rot_y, p, digits=4):
     a = math.radians(counter_rot_y)
     x, y, z = p
-    return [round(counter_pos[0] + x * math.cos(a) + z * math.sin(a), 4),
-            round(counter_pos[1] + y, 4),
-            round(counter_pos[2] - x * math.sin(a) + z * math.cos(a), 4)]
+    out = [counter_pos[0] + x * math.cos(a) + z * math.sin(a), counter_pos[1] + y,
+           counter_pos[2] - x * math.sin(a) + z * math.cos(a)]
+    return [round(v, digits) for v in out] if digits is not None else out
 
 
-def hand(pos):
-    """The pointing finger over an object: a cone tip down and a ball, hidden until its step."""
-    return group("TutHand", (pos[0], OVERLAY_Y + 0.08, pos[2]), [
-        part("Tip", "cone", (0, 0.0, 0), (0.06, 0.1, 0.06), "#ffffff", rot=(180, 0, 0)),
-        part("Palm", "sphere", (0, 0.09, 0), 0.09, "#ffe0bd")], active=False)
+def hand(name, tip, toward):
+    """The pointing hand, in the camera's frame (x to the screen's left, y up, z away): the
+    fingertip at `tip`, the finger along `toward` (a screen direction: x right, y up), the hand
+    behind it. Every part has a dark rim behind it, so it reads on the dark frame and on a white
+    plate alike."""
+    # Built pointing up the screen (+y) from the palm below, then turned about the view axis;
+    # the screen's right is the camera's -x.
+    turn = round(math.degrees(math.atan2(toward[0], toward[1])), 2)
+    skin, rim, cuff = "#ffe3c8", "#3a2a20", "#4fa3e0"
+    shapes = [  # name, shape, (x, y) in the upright hand, scale, turn of the part
+        ("Finger", "capsule", (0.0, -0.026), (0.02, 0.052, 0.02), 0, skin),
+        ("Fist", "sphere", (-0.008, -0.078), (0.062, 0.058, 0.04), 0, skin),
+        ("Thumb", "capsule", (0.028, -0.066), (0.017, 0.038, 0.017), -35, skin),
+        ("Cuff", "cylinder", (-0.008, -0.118), (0.05, 0.024, 0.04), 0, cuff),
+    ]
+    parts = []
+    for pname, shape, (x, y), scale, spin, color in shapes:
+        parts.append(part(pname + "Rim", shape, (-x, y, 0.005),
+                          [round(scale[0] + 0.01, 4), round(scale[1] + 0.01, 4), scale[2]],
+                          rim, rot=(0, 0, spin)))
+        parts.append(part(pname, shape, (-x, y, 0), scale, color, rot=(0, 0, spin)))
+    ring = part("Ring", "torus", (0, 0, 0.004), (0.04, 0.04, 0.04), "#ffffff", rot=(90, 0, 0))
+    return group(name, tip, [ring, group("Look", (0, 0, 0), parts)], active=False,
+                 rot=(0, 0, turn),
+                 components=[{"type": "Animator", "controller": "anim/TutHand.controller.json"}])
 
 
-def tutorial_manager(name, code, look, spots):
+def hand_controller():
+    """The hand taps: it dips towards the object and back, and the ring at the tip pulses."""
+    out = [0, -0.016, 0]
+    return {"defaultState": "Tap", "states": [{"name": "Tap", "loop": True, "clip": {
+        "length": 0.9, "tracks": [
+            {"path": "Look", "property": "position", "interpolation": "ease",
+             "keys": [{"t": 0, "v": out}, {"t": 0.35, "v": [0, 0, 0]}, {"t": 0.9, "v": out}]},
+            {"path": "Ring", "property": "scale", "interpolation": "ease",
+             "keys": [{"t": 0, "v": [0.015, 0.015, 0.015]}, {"t": 0.35, "v": [0.025, 0.025, 0.025]},
+                      {"t": 0.9, "v": [0.06, 0.06, 0.06]}]}]}}]}
+
+
+def tutorial_manager(name, code, look, regions, station):
     """The counter's TutorialManager: its tutorials and the objects their steps point at.
-    spots maps an object key to its counter-local position; every pointed-at object gets a
-    hand, returned as nodes for the counter."""
+    regions maps an object key to its counter-local box ((x0, x1), (y0, y1), (z0, z1)); a step
+    may name a tuple of keys, whose boxes are framed together. Each object's cut-out sits on
+    the overlay where the station camera sees the object through it, and its hand points at
+    it from just in front. Returns the manager and the node holding the hands."""
     tuts = TUTORIALS.get(code, [])
     used = []
     for _, _, steps in tuts:
@@ -485,44 +610,122 @@ def tutorial_manager(name, code, look, spots):
             if obj not in used:
                 used.append(obj)
     rot_y = look.get("rotation", [0, 0, 0])[1]
+    view = StationView(station, look["position"], rot_y)
+    ids = {}
     objects, hands = [], []
     for obj in used:
-        oid = TUT_OBJECT_IDS.get(obj, obj)
-        pos = spots[obj]
-        hand_node = hand(pos)
-        hand_node["name"] = "TutHand%d" % oid
+        keys = obj if isinstance(obj, tuple) else (obj,)
+        oid = ids[obj] = (TUT_OBJECT_IDS.get(obj, obj) if not isinstance(obj, tuple)
+                          else 200 + sum(1 for k in ids if isinstance(k, tuple)))
+        rects = [view.rect_at(regions[k], OVERLAY_DEPTH) for k in keys]
+        x0, x1 = min(r[0] for r in rects), max(r[1] for r in rects)
+        y0, y1 = min(r[2] for r in rects), max(r[3] for r in rects)
+        w, h = x1 - x0, y1 - y0
+        w += 2 * (w * CUT_MARGIN[0] + CUT_MARGIN[1])
+        h += 2 * (h * CUT_MARGIN[0] + CUT_MARGIN[1])
+        cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+        # The hand points at the middle of the first object named, from the side of the
+        # screen's middle, so it stays on the screen.
+        first = view.rect_at(regions[keys[0]], HAND_DEPTH)
+        tip = ((first[0] + first[1]) / 2, (first[2] + first[3]) / 2)
+        toward = (1 if -tip[0] > 0.04 else -1, -1 if tip[1] < -0.2 else 1)
+        hand_node = hand("TutHand%d" % oid, (round(tip[0], 4), round(tip[1], 4), HAND_DEPTH),
+                         (toward[0] / math.sqrt(2), toward[1] / math.sqrt(2)))
         hands.append(hand_node)
-        w, d = CUT.get(obj, CUT_ING)
+        label = "+".join(str(k) for k in keys)
         objects.append({
-            "name": str(obj), "ing_id": oid, "handImg": "TutHands/" + hand_node["name"],
-            "bL_Position": counter_to_world(look["position"], rot_y,
-                                            (pos[0], OVERLAY_Y, pos[2])),
-            "bL_LocalScale": [w, 1, d], "bL_Rotaion": [0, rot_y, 0]})
+            "name": label, "ing_id": oid, "handImg": "TutHands/" + hand_node["name"],
+            "bL_Position": view.world_of_cam((cx, cy, OVERLAY_DEPTH)),
+            "bL_LocalScale": [round(w, 4), 1, round(h, 4)],
+            "bL_Rotaion": view.overlay_rotation()})
     tm = {"type": "TutorialManager", "dmc": counter_path(name), "blackLayer": OVERLAY,
           "myTutObjects": objects,
           "machineTutList": [{"tutName": tname, "myTutId": tid, "allTutDetails": [
-              {"phase": "Step%d" % (i + 1), "tutObjId": TUT_OBJECT_IDS.get(o, o),
+              {"phase": "Step%d" % (i + 1), "tutObjId": ids[o],
                "clickOnBL": click, "MyTxt": msg, "myTxtPos": pos}
               for i, (o, click, msg, pos) in enumerate(steps)]} for tid, tname, steps in tuts]}
-    return tm, hands
+    holder = group("TutHands", view.hands_position(), hands, rot=view.hands_rotation())
+    return tm, holder
 
 
 def tutorial_overlay():
-    """The dimming overlay the tutorials place over a counter: a dark frame around a cut-out of
-    one unit, scaled to the object's cut-out. Its box takes a tap anywhere, the cut-out
+    """The dimming overlay the tutorials place across a counter station's view: a dark frame
+    around a cut-out of one unit in its local x-z plane, scaled to the object's cut-out. Flat
+    sheets without colliders of their own; the one box takes a tap anywhere, the cut-out
     included, on the steps that ask for one."""
-    far = 30.0
+    far = 40.0
     edge = 0.5 + far / 2
-    dark = "#101018c8"
+    dark = DARK + "%02x" % round(DARK_ALPHA * 255)
+
+    def sheet(name, y, grow):
+        return group(name, (0, y, 0), [
+            part("Left", "plane", (-edge, 0, 0), (far, 1, 1 + 2 * far), dark),
+            part("Right", "plane", (edge, 0, 0), (far, 1, 1 + 2 * far), dark),
+            part("Back", "plane", (0, 0, -edge), (1, 1, far), dark),
+            part("Front", "plane", (0, 0, edge), (1, 1, far), dark)],
+            scale=[round(1 + grow, 4), 1, round(1 + grow, 4)])
+
+    # The second sheet a little further from the camera, grown so its hole is seen exactly
+    # over the first one's.
     return {"name": "TutOverlay", "active": False, "position": [0, 0, 0], "children": [
-        part("Left", "box", (-edge, 0, 0), (far, 0.002, 1 + 2 * far), dark),
-        part("Right", "box", (edge, 0, 0), (far, 0.002, 1 + 2 * far), dark),
-        part("Back", "box", (0, 0, -edge), (1, 0.002, far), dark),
-        part("Front", "box", (0, 0, edge), (1, 0.002, far), dark)],
+        sheet("Near", 0, 0), sheet("Far", -SHEET_GAP, SHEET_GAP / OVERLAY_DEPTH)],
         "components": [{"type": "BoxCollider", "size": [1 + 2 * far, 0.01, 1 + 2 * far]},
                        {"type": "InteractionHandler", "actionOnMouseDown": [
                            {"target": "/GameManager", "component": "GameManager",
                             "method": "BlackLayerClicked"}]}]}
+
+
+# Footprints (x, z) and heights of what steps point at that has no touch box of its own.
+TUT_FOOTPRINT = {"Plate": (0.32, 0.32, 0.06), "SpawnPoint": (0.36, 0.36, 0.12),
+                 "LatteSpot": (0.16, 0.16, 0.2), "AmericanoSpot": (0.16, 0.16, 0.2),
+                 "DressingSpot": (0.2, 0.2, 0.2), "ServeTray": (0.32, 0.28, 0.1)}
+
+
+def node_box(n):
+    """The counter-local box ((x0, x1), (y0, y1), (z0, z1)) of a counter's child: its touch
+    box if it has one, else its footprint."""
+    p = n["position"]
+    for c in n.get("components", []):
+        if c.get("type") == "BoxCollider":
+            size, centre = c["size"], c.get("center", [0, 0, 0])
+            return tuple((p[i] + centre[i] - size[i] / 2, p[i] + centre[i] + size[i] / 2)
+                         for i in range(3))
+    w, d, h = TUT_FOOTPRINT.get(n["name"], (0.2, 0.2, 0.15))
+    return ((p[0] - w / 2, p[0] + w / 2), (p[1], p[1] + h), (p[2] - d / 2, p[2] + d / 2))
+
+
+def union(boxes):
+    return tuple((min(b[i][0] for b in boxes), max(b[i][1] for b in boxes)) for i in range(3))
+
+
+def tut_regions(layout, children, ingredient_nodes, table):
+    """What the tutorials' steps may point at on one counter, as counter-local boxes: each
+    ingredient by id, each named part of the counter by name, "slots" (where the slot items
+    wait), "dish" (where the portion is made), "stove" and "counter" (the worktop and all
+    that takes a touch on it)."""
+    regions = {}
+    for n in layout["extra"] + children:
+        if "position" in n and n.get("name") not in ("Ingredients", "Slots", "DragArea"):
+            regions[n["name"]] = node_box(n)
+    touchable = []
+    for ing, obj in zip(table["myIng"], ingredient_nodes):
+        if ing["id"] in layout.get("bottles", set()) or not any(
+                c.get("type") == "SlotIngConfig" for c in obj.get("components", [])):
+            regions[ing["id"]] = node_box(obj)
+            touchable.append(regions[ing["id"]])
+    slots = [(x, z) for x, z in layout["slots"]]
+    if slots:
+        regions["slots"] = ((min(x for x, _ in slots) - 0.09, max(x for x, _ in slots) + 0.09),
+                            (TOP, TOP + 0.16),
+                            (min(z for _, z in slots) - 0.09, max(z for _, z in slots) + 0.09))
+        touchable.append(regions["slots"])
+    regions["dish"] = regions.get("Plate", regions.get("SpawnPoint"))
+    if "StoveTap" in regions:
+        # The wrap is made where it was warmed, on the stove.
+        regions["stove"] = regions["dish"] = regions["StoveTap"]
+    touchable += [regions[k] for k in ("Funnel", "StoveTap") if k in regions]
+    regions["counter"] = union([((-0.73, 0.73), (TOP, TOP + 0.05), (-0.48, 0.48))] + touchable)
+    return regions
 
 
 def counter_node(look, code):
@@ -608,16 +811,10 @@ def counter_node(look, code):
         "slots": ["Slots/" + s["name"] for s in slots],
     }
     config.update(fields)
-    spots = {"counter": (0, TOP, 0), "stove": (-0.28, TOP, -0.08), "dish": None}
-    for x in layout["extra"] + children:
-        if x["name"] == "SpawnPoint":
-            spots["dish"] = tuple(x["position"])
-    if spots["dish"] is None:
-        spots["dish"] = (0, TOP, 0)
-    for ing, obj in zip(table["myIng"], ingredient_nodes):
-        spots[ing["id"]] = tuple(obj["position"])
-    tm, hands = tutorial_manager(name, code, look, spots)
-    children.append(group("TutHands", (0, 0, 0), hands))
+    station = next(st for n_, _, st in COUNTERS if n_ == name)
+    tm, hands = tutorial_manager(name, code, look, tut_regions(layout, children, ingredient_nodes,
+                                                               table), station)
+    children.append(hands)
     n = {"name": name, "position": look["position"], "rotation": look.get("rotation", [0, 0, 0]),
          "components": [config, tm], "children": children}
     return with_layer(n)
@@ -793,6 +990,7 @@ BOTTLE_ANIMATIONS = {}
 
 
 ANIMATIONS = {"anim/DonutPlate.controller.json": plate_controller,
+              "anim/TutHand.controller.json": hand_controller,
               "anim/DonutFunnel.controller.json": funnel_controller,
               "anim/ServeTray.controller.json": tray_controller}
 

@@ -2,6 +2,7 @@
 
 #include "engine/content/FieldsImpl.h"
 #include "engine/input/Input.h"
+#include "game/progression/TutorialManager.h"
 
 void InteractionHandler::Describe(Fields<InteractionHandler>& f) {
     f.Field("actionOnMouseDown", &InteractionHandler::actionOnMouseDown)
@@ -11,12 +12,20 @@ void InteractionHandler::Describe(Fields<InteractionHandler>& f) {
 }
 CARHOP_REGISTER_COMPONENT(InteractionHandler);
 
-void InteractionHandler::OnPointerDown(const PointerEventData&) {
+void InteractionHandler::OnPointerDown(const PointerEventData& e) {
+    // A tutorial step keeps the finger to what it shows: a press it refuses is as if it never
+    // happened, down to its release.
+    refusedHere = !TutorialManager::PressAllowed(node(), e.position);
+    if (refusedHere) return;
     heldHere = true;
     if (AllowInteraction) actionOnMouseDown.Invoke();
 }
 
 void InteractionHandler::OnPointerUp(const PointerEventData&) {
+    if (refusedHere) {
+        refusedHere = false;
+        return;
+    }
     heldHere = false;
     if (!AllowInteraction) return;
     isBeignPressed = false;
@@ -28,6 +37,7 @@ void InteractionHandler::Update() {
     // The input phase may have handed the press to another object since (a second finger
     // does not exist, but a lost focus lets go without telling us in every case).
     if (heldHere && Input::PressedNode() != node()) heldHere = false;
+    if (refusedHere && Input::PressedNode() != node()) refusedHere = false;
     if (!heldHere || !AllowInteraction) return;
     isBeignPressed = true;
     actionOnPush.Invoke();
@@ -47,4 +57,5 @@ void InteractionHandler::LateUpdate() {
 
 void InteractionHandler::OnDisable() {
     heldHere = false;
+    refusedHere = false;
 }

@@ -8,6 +8,9 @@
 // Per frame: the press and release arrive in the input phase; the hold list runs in Update on
 // every frame the press that began on this collider is still down; the drag test runs in
 // LateUpdate, so whatever reads dragDetected during Update sees the previous frame's result.
+//
+// While a tutorial step is on screen, a press it does not allow (TutorialManager::PressAllowed)
+// is dropped whole: no list runs and no state changes, for the press, its hold and its release.
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -43,4 +46,7 @@ private:
     // The platform's own notion of "the press that began here is down", kept whatever the
     // switch says: the hold list follows the finger, not the switch's history.
     bool heldHere = false;
+    // The press now down began here and a tutorial step refused it (TutorialManager::
+    // PressAllowed): its release is swallowed too.
+    bool refusedHere = false;
 };

@@ -1,7 +1,10 @@
 #include "game/progression/TutorialManager.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
+#include "engine/camera/Camera.h"
 #include "engine/content/FieldsImpl.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -84,6 +87,7 @@ void TutorialManager::ShowTutorial() {
                                node()->name));
     isTutRunning = true;
     showing = true;
+    onScreen = this;
     runningId = tutId;
     messageInfo.clear();
     const GameManager* gm = GameManager::instance;
@@ -172,6 +176,45 @@ void TutorialManager::DisableTut() {
     SetMessage(false);
     isTutRunning = false;
     showing = false;
+    if (onScreen.Get() == this) onScreen.Reset();
     ShowHand(false);
     StopAllRoutines();
+}
+
+bool TutorialManager::OverlayPoint(const Node* overlay, glm::vec2 screenPos, glm::vec2& local) {
+    const Camera* cam = Camera::main();
+    if (!cam || !overlay) return false;
+    const Ray ray = cam->ScreenPointToRay(screenPos);
+    const glm::vec3 origin = overlay->position();
+    const glm::vec3 normal = overlay->rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+    const float along = glm::dot(normal, ray.direction);
+    if (!(std::abs(along) > 1e-6f)) return false;
+    const float t = glm::dot(origin - ray.origin, normal) / along;
+    if (!(t >= 0.0f) || !std::isfinite(t)) return false;
+    const glm::vec3 p = overlay->InverseTransformPoint(ray.GetPoint(t));
+    if (!std::isfinite(p.x) || !std::isfinite(p.z)) return false;
+    local = {p.x, p.z};
+    return true;
+}
+
+bool TutorialManager::PressAllowed(const Node* target, glm::vec2 screenPos) {
+    if (!isTutRunning) return true;
+    const TutorialManager* m = onScreen.Get();
+    if (!m) return true;  // the flag alone, as a test may set it: nothing on screen to keep to
+    const Node* overlay = m->blackLayer.Get();
+    const int shown = tutPhaseIndex;
+    // Between ShowTutorial and its first step (a tenth of a second) nothing is up to follow,
+    // and an action then would go unseen by the step that asks for it.
+    if (shown < 1 || shown > static_cast<int>(m->curTutDetail.size())) return false;
+    // A step may take the dimming away for the rest of it (the picked bottle of tutorial 7):
+    // then nothing is hidden from the finger.
+    if (!overlay || !overlay->activeInHierarchy()) return true;
+    // The step on screen, or the one just finished while the next waits its tenth of a second:
+    // the overlay still shows that step's cut-out.
+    const TutDetails& step = m->curTutDetail[static_cast<std::size_t>(shown - 1)];
+    if (step.clickOnBL) return target == overlay;
+    if (target == overlay) return false;
+    glm::vec2 local;
+    return OverlayPoint(overlay, screenPos, local) && std::abs(local.x) <= 0.5f &&
+           std::abs(local.y) <= 0.5f;
 }

@@ -7,6 +7,11 @@
 // for `showNext`: from a tap on the overlay (whose collider is on only for steps that ask for
 // a tap) or from the game action the step waits for. A finished tutorial is stored under
 // "Tutorial" + counter name + id and never shows again.
+//
+// While a step is up, play keeps to it: PressAllowed is asked by every world press. The
+// overlay is a flat frame around a cut-out, the unit square of its local x-z plane; the
+// content stands it between the station camera and the counter with the cut-out on the
+// camera's line to the object, so the hole the player sees is where the object shows.
 #pragma once
 
 #include <string>
@@ -65,6 +70,20 @@ public:
     static inline int tutPhaseIndex = 0;
     static int CurPhase() { return tutPhaseIndex; }
 
+    // Whether a world press on `target` at window pixel `screenPos` may go through. With no
+    // tutorial on screen, always. On a step finished by a tap on the overlay, only the
+    // overlay takes it; on a step that waits for an action, anything but the overlay seen
+    // through the cut-out does (the pointer's ray from the main camera crosses the overlay's
+    // plane inside it), nothing else. Before the first step shows, nothing; once a step has
+    // hidden the overlay, everything.
+    static bool PressAllowed(const Node* target, glm::vec2 screenPos);
+    // Where the pointer's ray from the main camera meets the overlay's plane, in the
+    // overlay's local x-z units (the cut-out is |x|, |z| <= 0.5); false when the ray runs
+    // along the plane, points away from it, or there is no camera.
+    static bool OverlayPoint(const Node* overlay, glm::vec2 screenPos, glm::vec2& local);
+    // The manager whose tutorial is on screen, null when none is.
+    static TutorialManager* OnScreen() { return onScreen.Get(); }
+
     static void Describe(Fields<TutorialManager>& f);
 
     bool getTutObjects = false;
@@ -98,4 +117,5 @@ private:
     void ShowHand(bool shown);
     bool showing = false;
     int runningId = 0;
+    static inline Handle<TutorialManager> onScreen;
 };
