@@ -408,6 +408,7 @@ def longest_combo(table):
 # counter stays dark and out of reach until the step is done.
 GLAZES = (2, 3, 4)
 COFFEE_BUTTONS = (2, 11, 3)
+CUP_SPOTS = ("AmericanoSpot", "LatteSpot")
 TUTORIALS = {
     "Don": [
         (1, "First donut", [
@@ -421,7 +422,7 @@ TUTORIALS = {
         (9, "Toppings", [
             (("slots", "dish"), True, "Sprinkles today! Tap to go on.", "TopText"),
             (1, False, "Tap the tray for a donut.", "TopText"),
-            (GLAZES + ("Funnel", "dish"), False, "Pick the glaze and hold the funnel.",
+            ((4, 2, 3, "Funnel", "dish"), False, "Pick the glaze and hold the funnel.",
              "TopText"),
             (("slots", 7, "dish"), False, "Drag the topping over every spot on the donut.",
              "TopText")]),
@@ -437,11 +438,12 @@ TUTORIALS = {
     "Cof": [
         (2, "First coffee", [
             (1, False, "Tap a cup to put it under the machine.", "TopText"),
-            (COFFEE_BUTTONS, False, "Hold the coffee button until the cup is full.",
+            (COFFEE_BUTTONS + CUP_SPOTS, False, "Hold the coffee button until the cup is full.",
              "TopText")]),
         (7, "Cream and syrup", [
             (1, False, "Tap a cup to start.", "TopText"),
-            (COFFEE_BUTTONS, False, "Hold the coffee button until the cup is full.", "TopText"),
+            ((11, 2, 3) + CUP_SPOTS, False, "Hold the coffee button until the cup is full.",
+             "TopText"),
             ((4, "DressingSpot"), False, "Drag the cream onto the coffee.", "TopText"),
             ((5, 6, 7, "DressingSpot"), False, "Tap the syrup bottle and let it pour.",
              "TopText")]),
@@ -464,15 +466,18 @@ OVERLAY = "/World/TutOverlay"
 # axis): nearer than anything on a worktop, so it dims all the camera sees, and the back wall
 # too, but the cut-out.
 OVERLAY_DEPTH = 1.0
-# The hands float just in front of it, so the dimming never covers them.
+# The hands float just in front of it, so the dimming never covers them; about a fifth of the
+# screen's width there.
 HAND_DEPTH = 0.92
+HAND_SCALE = 0.85
 # Room left around an object inside its cut-out, as a share of the cut-out and in metres at
 # the overlay.
 CUT_MARGIN = (0.12, 0.012)
 # How the dark is laid on: two sheets, each too light to cast a shadow on the counter below
-# (the renderer lets only meshes of alpha 0.5 and more cast), together about two thirds dark.
+# (the renderer lets only meshes of alpha 0.5 and more cast), together nearly three quarters
+# dark.
 DARK = "#0c0c14"
-DARK_ALPHA = 0.44
+DARK_ALPHA = 0.47
 # Between the two sheets, along the camera's axis.
 SHEET_GAP = 0.01
 
@@ -581,7 +586,7 @@ def hand(name, tip, toward):
         parts.append(part(pname, shape, (-x, y, 0), scale, color, rot=(0, 0, spin)))
     ring = part("Ring", "torus", (0, 0, 0.004), (0.04, 0.04, 0.04), "#ffffff", rot=(90, 0, 0))
     return group(name, tip, [ring, group("Look", (0, 0, 0), parts)], active=False,
-                 rot=(0, 0, turn),
+                 rot=(0, 0, turn), scale=HAND_SCALE,
                  components=[{"type": "Animator", "controller": "anim/TutHand.controller.json"}])
 
 
@@ -627,10 +632,15 @@ def tutorial_manager(name, code, look, regions, station):
         # The hand points at the middle of the first object named, from the side of the
         # screen's middle, so it stays on the screen.
         first = view.rect_at(regions[keys[0]], HAND_DEPTH)
-        tip = ((first[0] + first[1]) / 2, (first[2] + first[3]) / 2)
-        toward = (1 if -tip[0] > 0.04 else -1, -1 if tip[1] < -0.2 else 1)
+        mid = ((first[0] + first[1]) / 2, (first[2] + first[3]) / 2)
+        toward = (1 if -mid[0] > 0.04 else -1, -1 if mid[1] < -0.2 else 1)
+        toward = (toward[0] / math.sqrt(2), toward[1] / math.sqrt(2))
+        # The fingertip short of the middle, on the hand's side, so the hand hides little of
+        # what it points at (the screen's right is the camera's -x).
+        reach = 0.3 * min(first[1] - first[0], first[3] - first[2])
+        tip = (mid[0] + toward[0] * reach, mid[1] - toward[1] * reach)
         hand_node = hand("TutHand%d" % oid, (round(tip[0], 4), round(tip[1], 4), HAND_DEPTH),
-                         (toward[0] / math.sqrt(2), toward[1] / math.sqrt(2)))
+                         toward)
         hands.append(hand_node)
         label = "+".join(str(k) for k in keys)
         objects.append({

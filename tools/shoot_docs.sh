@@ -5,7 +5,7 @@
 # and the house-ad and rating screens (carhop_docshots, beside the game binary), and the
 # payment station (card terminal, cash drawer, the served customer) as its render test draws it,
 # and the level-complete popup, the recipe book and the not-enough popup, which the render
-# tests draw over the game scene.
+# tests draw over the game scene, and the first step of three tutorials.
 #   ./tools/shoot_docs.sh [path/to/carhop] [path/to/carhop_render_tests]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -72,3 +72,8 @@ echo "wrote docs/level-complete.png docs/recipe-book.png docs/not-enough.png"
 CARHOP_SHOTS_DIR=docs SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
   "${2:-$(dirname "$bin")/carhop_render_tests}" --gtest_filter='CookShots.*' >/dev/null
 echo "wrote docs/cook-*.png"
+# The first step of the donut, coffee and wrap tutorials as a new player meets them, the bot
+# having taken the order (a render test).
+CARHOP_SHOTS_DIR=docs SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+  "${2:-$(dirname "$bin")/carhop_render_tests}" --gtest_filter='TutorialShots.*' >/dev/null
+echo "wrote docs/tutorial-1.png docs/tutorial-2.png docs/tutorial-5.png"
