@@ -40,17 +40,8 @@ protected:
     void Shoot(int level, int id) {
         GameWorld g;
         GameProgress::SetHighestLevel(level);
-        // What a player reaching the level has: every variant due by then, bought at the
-        // level-complete popups on the way.
-        for (DishCode code : {DishCode::Don, DishCode::Wap, DishCode::Cof, DishCode::Bak,
-                              DishCode::Chl, DishCode::Piz}) {
-            std::string bought;
-            if (const auto* vars = GameProgress::GetDishVariants(code))
-                for (const VData& v : *vars)
-                    bought += std::string(bought.empty() ? "" : ",") +
-                              (v.unlockLevel <= level ? "1" : "0");
-            GameProgress::SetDishPurchaseData(bought, code);
-        }
+        // What a player reaching the level has bought at the level-complete popups.
+        GameWorld::BuyVariantsDueBy(level);
         ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;
         g.w().engine.SetScreenSize(kW, kH);
         Autoplay bot(1, 5);

@@ -1,5 +1,7 @@
 // The counters' tutorials: starting, stepping, storing and breaking off, on two hand-made
-// counters; then a fresh save's first levels played by the bot on the shipped game scene.
+// counters; then a fresh save's first levels played by the bot on the shipped game scene; the
+// presses a step lets through, on a small fixture; and the shipped cut-outs seen from the
+// counters' station cameras.
 #include <gtest/gtest.h>
 
 #include <cctype>
