@@ -639,9 +639,12 @@ def tutorial_manager(name, code, look, regions, station):
         # what it points at (the screen's right is the camera's -x).
         reach = 0.3 * min(first[1] - first[0], first[3] - first[2])
         tip = (mid[0] + toward[0] * reach, mid[1] - toward[1] * reach)
-        hand_node = hand("TutHand%d" % oid, (round(tip[0], 4), round(tip[1], 4), HAND_DEPTH),
-                         toward)
-        hands.append(hand_node)
+        tip = (round(tip[0], 4), round(tip[1], 4), HAND_DEPTH)
+        # Objects pointed at from the same spot share one hand.
+        hand_node = next((h for h in hands if h["position"] == list(tip)), None)
+        if hand_node is None:
+            hand_node = hand("TutHand%d" % oid, tip, toward)
+            hands.append(hand_node)
         label = "+".join(str(k) for k in keys)
         objects.append({
             "name": label, "ing_id": oid, "handImg": "TutHands/" + hand_node["name"],
