@@ -18,17 +18,11 @@
 #include "render/Renderer.h"
 #include "render/Window.h"
 
-class KitchenShotFixture : public ::testing::Test {
+class KitchenShotFixture : public OffscreenSuite<540, 960> {
 protected:
-    static constexpr int kW = 540, kH = 960;
-    static inline Window* window = nullptr;
-    static inline Renderer* renderer = nullptr;
-    static inline std::string reason;
-
-    static void SetUpTestSuite() { OpenOffscreenGL(kW, kH, window, renderer, reason); }
-    static void TearDownTestSuite() { CloseOffscreenGL(window, renderer); }
     void SetUp() override {
-        if (!window || !renderer) GTEST_SKIP() << "no GL context: " << reason;
+        OffscreenSuite::SetUp();
+        if (IsSkipped()) return;
         for (DishCode code : {DishCode::Don, DishCode::Wap, DishCode::Cof, DishCode::Bak,
                               DishCode::Chl, DishCode::Piz}) {
             std::string all;

@@ -3,6 +3,8 @@
 // suites then skip.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -31,3 +33,20 @@ inline void CloseOffscreenGL(Window*& window, Renderer*& renderer) {
     delete window;
     window = nullptr;
 }
+
+// A suite whose tests draw into one hidden W x H window, opened for the suite; every test skips
+// on a machine without GL. A suite's own SetUp calls this one first and returns when skipped.
+template <int W, int H>
+class OffscreenSuite : public ::testing::Test {
+protected:
+    static constexpr int kW = W, kH = H;
+    static inline Window* window = nullptr;
+    static inline Renderer* renderer = nullptr;
+    static inline std::string reason;
+
+    static void SetUpTestSuite() { OpenOffscreenGL(W, H, window, renderer, reason); }
+    static void TearDownTestSuite() { CloseOffscreenGL(window, renderer); }
+    void SetUp() override {
+        if (!window || !renderer) GTEST_SKIP() << "no GL context: " << reason;
+    }
+};

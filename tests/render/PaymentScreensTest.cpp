@@ -32,12 +32,13 @@
 namespace {
 // Portrait as on a phone, and a landscape desktop window.
 template <int kW, int kH>
-class ScreensAt : public ::testing::Test {
+class ScreensAt : public OffscreenSuite<kW, kH> {
 protected:
-    static void SetUpTestSuite() { OpenOffscreenGL(kW, kH, window, renderer, reason); }
-    static void TearDownTestSuite() { CloseOffscreenGL(window, renderer); }
+    using OffscreenSuite<kW, kH>::window;
+    using OffscreenSuite<kW, kH>::renderer;
     void SetUp() override {
-        if (!window || !renderer) GTEST_SKIP() << "no GL context: " << reason;
+        OffscreenSuite<kW, kH>::SetUp();
+        if (this->IsSkipped()) return;
         Log::SetConsoleEnabled(false);
         Content::SetRoot(CARHOP_CONTENT_DIR);
         std::string error;
@@ -93,9 +94,6 @@ protected:
                at.y < kH - 20;
     }
 
-    static inline Window* window = nullptr;
-    static inline Renderer* renderer = nullptr;
-    static inline std::string reason;
     static constexpr bool kLandscape = kW > kH;
     std::unique_ptr<GameSession> session;
     std::unique_ptr<TestWorld> world;

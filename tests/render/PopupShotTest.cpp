@@ -25,12 +25,11 @@ constexpr int kW = 540, kH = 960;
 // Smallest text a player reads comfortably on a phone-sized window, in window pixels.
 constexpr float kMinFont = 13.0f;
 
-class PopupShot : public ::testing::Test {
+class PopupShot : public OffscreenSuite<kW, kH> {
 protected:
-    static void SetUpTestSuite() { OpenOffscreenGL(kW, kH, window, renderer, reason); }
-    static void TearDownTestSuite() { CloseOffscreenGL(window, renderer); }
     void SetUp() override {
-        if (!window || !renderer) GTEST_SKIP() << "no GL context: " << reason;
+        OffscreenSuite::SetUp();
+        if (IsSkipped()) return;
         g.w().engine.SetScreenSize(kW, kH);
         ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;
         g.w().Step();
@@ -69,9 +68,6 @@ protected:
         g.w().StepSeconds(2.0f);
     }
 
-    static inline Window* window = nullptr;
-    static inline Renderer* renderer = nullptr;
-    static inline std::string reason;
     FakeServices fakes;
     GameWorld g;
     GameManager* gm = nullptr;

@@ -43,15 +43,15 @@ std::string PrintRgb(Rgb p) {
     return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
 }
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public OffscreenSuite<kSize, kSize> {
 protected:
     static void SetUpTestSuite() {
         Log::SetConsoleEnabled(false);
-        OpenOffscreenGL(kSize, kSize, window, renderer, reason);
+        OffscreenSuite::SetUpTestSuite();
     }
-    static void TearDownTestSuite() { CloseOffscreenGL(window, renderer); }
     void SetUp() override {
-        if (!window || !renderer) GTEST_SKIP() << "no GL context: " << reason;
+        OffscreenSuite::SetUp();
+        if (IsSkipped()) return;
         frame.width = kSize;
         frame.height = kSize;
         frame.camera.view =
@@ -88,9 +88,6 @@ protected:
         return d;
     }
 
-    static inline Window* window = nullptr;
-    static inline Renderer* renderer = nullptr;
-    static inline std::string reason;
     RenderFrame frame;
 };
 

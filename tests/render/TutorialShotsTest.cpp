@@ -19,17 +19,11 @@
 #include "render/Window.h"
 
 namespace {
-class TutorialShots : public ::testing::Test {
+class TutorialShots : public OffscreenSuite<540, 960> {
 protected:
-    static constexpr int kW = 540, kH = 960;
-    static inline Window* window = nullptr;
-    static inline Renderer* renderer = nullptr;
-    static inline std::string reason;
-
-    static void SetUpTestSuite() { OpenOffscreenGL(kW, kH, window, renderer, reason); }
-    static void TearDownTestSuite() { CloseOffscreenGL(window, renderer); }
     void SetUp() override {
-        if (!window || !renderer) GTEST_SKIP() << "no GL context: " << reason;
+        OffscreenSuite::SetUp();
+        if (IsSkipped()) return;
         TutorialManager::isTutRunning = false;
     }
     void TearDown() override {
