@@ -182,6 +182,19 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 
 // --- the world (Impl) --------------------------------------------------------------------
 
+namespace {
+// Bullet's default pools hold 4096 contact manifolds and as many collision algorithms, built up
+// front: 4.4 MB of written memory for a kitchen whose colliders are nearly all triggers and
+// statics that never pair. Past these a pair's manifold comes from the heap, once, when the
+// pair starts to touch.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+}  // namespace
+
 struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld* owner) : self(owner) {
         world.setGravity(ToBt(gravity));
@@ -194,7 +207,7 @@ struct PhysicsWorld::Impl {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     PairFilter filter;
     btSphereShape placeholder{0.1f};  // the shape of a body without a collider (touches nothing)
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
