@@ -1,13 +1,15 @@
 #include "render/GlyphCache.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <stb_truetype.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 namespace {
 constexpr std::array<int, 20> kBuckets = {10, 12, 14, 16, 18, 20, 24, 28,  32,  36,
@@ -21,7 +23,28 @@ std::uint64_t Key(bool bold, int bucket, std::uint32_t codepoint) {
 }  // namespace
 
 struct GlyphCache::Face {
-    std::vector<unsigned char> data;
+    // The file mapped rather than read: only the tables and outlines of the glyphs baked are
+    // ever touched, and those pages are the page cache's, not a private copy.
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
+    ~Face() {
+        if (bytes) munmap(const_cast<unsigned char*>(bytes), size);
+    }
+    bool Map(const std::string& path) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p =
+                mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                bytes = static_cast<const unsigned char*>(p);
+                size = static_cast<std::size_t>(st.st_size);
+            }
+        }
+        close(fd);
+        return bytes != nullptr;
+    }
     stbtt_fontinfo info{};
     float Scale(int bucket) const {
         return stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(bucket));
@@ -36,12 +59,9 @@ std::unique_ptr<GlyphCache> GlyphCache::Load(const std::string& fontDir, std::st
     const char* files[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
     for (int i = 0; i < 2; ++i) {
         const std::string path = fontDir + "/" + files[i];
-        std::ifstream in(path, std::ios::binary);
         auto face = std::make_unique<Face>();
-        if (in) face->data.assign(std::istreambuf_iterator<char>(in), {});
-        const int offset =
-            face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-        if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
+        const int offset = face->Map(path) ? stbtt_GetFontOffsetForIndex(face->bytes, 0) : -1;
+        if (offset < 0 || !stbtt_InitFont(&face->info, face->bytes, offset)) {
             if (error) *error = fmt::format("cannot read the font {}", path);
             return nullptr;
         }

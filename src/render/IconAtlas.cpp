@@ -569,38 +569,29 @@ IconAtlas::IconAtlas(int cellSize) : cellSize(std::max(cellSize, 8)) {
     const int rows = (count + kColumns - 1) / kColumns;
     width = kColumns * this->cellSize;
     height = rows * this->cellSize;
-    pixels.assign(static_cast<std::size_t>(width * height * 4), 0);
-
-    auto uvOf = [&](int index) {
-        // Half a texel in from the cell edge so filtering never reaches the neighbour.
-        const glm::ivec2 o = CellOrigin(index);
-        const float w = static_cast<float>(width), h = static_cast<float>(height);
-        return glm::vec4((static_cast<float>(o.x) + 0.5f) / w, (static_cast<float>(o.y) + 0.5f) / h,
-                         (static_cast<float>(o.x + this->cellSize) - 0.5f) / w,
-                         (static_cast<float>(o.y + this->cellSize) - 0.5f) / h);
-    };
     int index = 0;
-    for (const Icon& icon : kIcons) {
-        cells[icon.name] = {index, uvOf(index), false};
-        ++index;
-    }
-    missingUv = uvOf(index);
-    Paint(index);
+    for (const Icon& icon : kIcons) cells[icon.name] = {index++, glm::vec4(0.0f), false};
+    missingUv = Paint(index);
 }
 
 glm::ivec2 IconAtlas::CellOrigin(int cell) const {
     return {(cell % kColumns) * cellSize, (cell / kColumns) * cellSize};
 }
 
-void IconAtlas::Paint(int index) {
+glm::vec4 IconAtlas::Paint(int icon) {
     const int iconCount = static_cast<int>(std::size(kIcons));
     IconCanvas canvas(cellSize);
-    if (index < iconCount) {
-        kIcons[static_cast<std::size_t>(index)].paint(canvas);
+    if (icon < iconCount) {
+        kIcons[static_cast<std::size_t>(icon)].paint(canvas);
     } else {
         Missing(canvas);
     }
-    const glm::ivec2 origin = CellOrigin(index);
+    // Cells are handed out in the order icons are first used, so the ones a run needs sit in
+    // the top rows and only those rows take memory, here and in the texture.
+    const int cell = painted++;
+    const glm::ivec2 origin = CellOrigin(cell);
+    usedHeight = std::max(usedHeight, origin.y + cellSize);
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(usedHeight) * 4, 0);
     for (int y = 0; y < cellSize; ++y) {
         for (int x = 0; x < cellSize; ++x) {
             const glm::vec4 px = glm::clamp(canvas.At(x, y), 0.0f, 1.0f);
@@ -611,14 +602,20 @@ void IconAtlas::Paint(int index) {
                     static_cast<std::uint8_t>(std::lround(px[k] * 255.0f));
         }
     }
-    dirty.push_back(index);
+    dirty.push_back(cell);
+    // Half a texel in from the cell edge so filtering never reaches the neighbour.
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    return glm::vec4((static_cast<float>(origin.x) + 0.5f) / w,
+                     (static_cast<float>(origin.y) + 0.5f) / h,
+                     (static_cast<float>(origin.x + cellSize) - 0.5f) / w,
+                     (static_cast<float>(origin.y + cellSize) - 0.5f) / h);
 }
 
 bool IconAtlas::Find(const std::string& name, glm::vec4& uv) {
     const auto it = cells.find(name);
     if (it == cells.end()) return false;
     if (!it->second.painted) {
-        Paint(it->second.index);
+        it->second.uv = Paint(it->second.icon);
         it->second.painted = true;
     }
     uv = it->second.uv;

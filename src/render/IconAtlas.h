@@ -1,6 +1,9 @@
 // IconAtlas: every icon the UI can show, painted in code into one texture. An icon is painted
 // the first time it is looked up (painting all of them cost a noticeable part of start-up);
-// the renderer uploads the cells that were painted since it last looked (DirtyCells).
+// the renderer uploads the cells that were painted since it last looked (DirtyCells). Cells
+// are given out in the order of first use, so Pixels() holds only the rows painted so far
+// (UsedHeight()); texture coordinates are fractions of the whole atlas (Width() x Height()),
+// which has room for every icon.
 //
 // Two kinds of icon, both tinted by multiplying with the UIDraw colour:
 // - symbols are plain white shapes, so the colour paints them: circle, ring, rounded, check,
@@ -29,6 +32,8 @@ public:
 
     int Width() const { return width; }
     int Height() const { return height; }
+    // Rows holding the cells painted so far; Pixels() is Width() x UsedHeight().
+    int UsedHeight() const { return usedHeight; }
     const std::vector<std::uint8_t>& Pixels() const { return pixels; }  // RGBA8, top row first
 
     // Texture rectangle (u0, v0, u1, v1) of an icon, v down from the top row, painting it first
@@ -47,15 +52,18 @@ public:
 
 private:
     struct Cell {
-        int index;
-        glm::vec4 uv;
+        int icon;      // in the table of icons
+        glm::vec4 uv;  // once painted
         bool painted;
     };
-    void Paint(int index);
+    // Paints an icon (the placeholder past the table's end) into the next free cell; its uv.
+    glm::vec4 Paint(int icon);
 
     int cellSize;
     int width = 0;
     int height = 0;
+    int usedHeight = 0;
+    int painted = 0;  // cells given out
     std::vector<std::uint8_t> pixels;
     std::unordered_map<std::string, Cell> cells;
     glm::vec4 missingUv{0.0f};

@@ -25,13 +25,16 @@ layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aRect;
 layout(location = 5) in vec4 aFill;
 uniform mat4 uProjection;
+// The atlas textures hold only their rows in use so far; texture coordinates are fractions of
+// the whole atlas, and this scales them to the texture as it is now.
+uniform vec2 uUvScale;
 out vec2 vUv;
 out vec2 vLocal;
 out vec4 vColor;
 flat out vec4 vRect;
 flat out vec4 vFill;
 void main() {
-    vUv = aUv;
+    vUv = aUv * uUvScale;
     vLocal = aLocal;
     vColor = aColor;
     vRect = aRect;
@@ -169,51 +172,12 @@ std::unique_ptr<UIRenderer> UIRenderer::Create(const std::string& fontDir, std::
     }
     r->icons = std::make_unique<IconAtlas>();
 
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glGenTextures(1, &r->iconTexture);
-    glBindTexture(GL_TEXTURE_2D, r->iconTexture);
-    // Mip levels stop where a cell is one texel, so each cell's chain is its own; the cells are
-    // filled in as icons are first used (UploadIcons). Filtering at a cell's edge reads a
-    // little of its neighbour, so every level starts out clear, cleared by the driver rather
-    // than uploaded from a buffer of zeros.
-    {
-        int levels = 0;
-        for (int c = r->icons->CellSize(); c > 1; c /= 2) ++levels;
-        GLuint fbo = 0;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        for (int level = 0; level <= levels; ++level) {
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, std::max(r->icons->Width() >> level, 1),
-                         std::max(r->icons->Height() >> level, 1), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         nullptr);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                   r->iconTexture, level);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
-        r->iconLevels = levels;
-    }
     r->UploadIcons();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
-    const int size = r->glyphs->AtlasSize();
-    glGenTextures(1, &r->glyphTexture);
-    glBindTexture(GL_TEXTURE_2D, r->glyphTexture);
-    // Rows are filled in as glyphs are baked (UploadGlyphs); no other texel is ever sampled.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    r->uploadedGeneration = r->glyphs->Generation();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
+
+    glGenTextures(1, &r->glyphTexture);  // sized when the first glyphs are baked
+    r->uploadedGeneration = r->glyphs->Generation();
 
     glGenVertexArrays(1, &r->vao);
     glBindVertexArray(r->vao);
@@ -323,14 +287,65 @@ void UIRenderer::Build(const std::vector<UIDraw>& ui, const std::vector<UIDraw>*
         for (const UIDraw& e : *overlay) AddElement(e, pixelScale, counters);
 }
 
+namespace {
+// Texture rows for an atlas whose top `used` rows hold something: the next power of two from
+// `least` up, so a growing atlas is reallocated a few times at most, and never past `most`.
+int TextureRows(int used, int least, int most) {
+    int rows = least;
+    while (rows < used && rows < most) rows *= 2;
+    return std::min(rows, most);
+}
+}  // namespace
+
+void UIRenderer::AllocateIconTexture(int rows) {
+    glBindTexture(GL_TEXTURE_2D, iconTexture);
+    // Mip levels stop where a cell is one texel, so each cell's chain is its own. Filtering at a
+    // cell's edge reads a little of its neighbour, so every level starts out clear, cleared by
+    // the driver rather than uploaded from a buffer of zeros.
+    int levels = 0;
+    for (int c = icons->CellSize(); c > 1; c /= 2) ++levels;
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    for (int level = 0; level <= levels; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, std::max(icons->Width() >> level, 1),
+                     std::max(rows >> level, 1), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, iconTexture,
+                               level);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    iconLevels = levels;
+    iconTextureRows = rows;
+}
+
 void UIRenderer::UploadIcons() {
     if (icons->DirtyCells().empty()) return;
     const int cell = icons->CellSize();
     const int width = icons->Width();
+    // A texture with room for every icon costs several megabytes that a run mostly leaves
+    // empty (a software driver keeps all of it in memory): it grows with the cells painted.
+    std::vector<int> everyCell;
+    const std::vector<int>* upload = &icons->DirtyCells();
+    if (icons->UsedHeight() > iconTextureRows) {
+        AllocateIconTexture(TextureRows(icons->UsedHeight(), cell, icons->Height()));
+        for (int y = 0; y < icons->UsedHeight(); y += cell)
+            for (int x = 0; x < width; x += cell)
+                everyCell.push_back((y / cell) * IconAtlas::kColumns + x / cell);
+        upload = &everyCell;
+    }
     const std::uint8_t* atlas = icons->Pixels().data();
     glBindTexture(GL_TEXTURE_2D, iconTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (int index : icons->DirtyCells()) {
+    for (int index : *upload) {
         const glm::ivec2 o = icons->CellOrigin(index);
         // Each smaller level averages 2x2 texels of the one above (premultiplied, so edges keep
         // their colour), the box filter glGenerateMipmap would use but only over this cell.
@@ -370,9 +385,21 @@ void UIRenderer::UploadIcons() {
 void UIRenderer::UploadGlyphs() {
     if (glyphs->DirtyEnd() <= glyphs->DirtyBegin()) return;
     const int size = glyphs->AtlasSize();
-    const int begin = glyphs->DirtyBegin();
-    const int rows = glyphs->DirtyEnd() - begin;
+    int begin = glyphs->DirtyBegin();
     glBindTexture(GL_TEXTURE_2D, glyphTexture);
+    if (glyphs->DirtyEnd() > glyphTextureRows) {
+        // Like the icons' texture, this one holds only the rows baked so far; everything
+        // above DirtyEnd() is re-sent into the taller texture.
+        glyphTextureRows = TextureRows(glyphs->DirtyEnd(), 256, size);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, glyphTextureRows, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        begin = 0;
+    }
+    const int rows = glyphs->DirtyEnd() - begin;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(
         GL_TEXTURE_2D, 0, 0, begin, size, rows, GL_RED, GL_UNSIGNED_BYTE,
@@ -430,13 +457,18 @@ void UIRenderer::Draw(const std::vector<UIDraw>& ui, const std::vector<UIDraw>* 
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // everything is premultiplied
     const glm::mat4 projection = glm::ortho(0.0f, windowSize.x, windowSize.y, 0.0f);
-    for (const auto& program : programs) {
-        program->Use();
-        glUniformMatrix4fv(program->Uniform("uProjection"), 1, GL_FALSE,
-                           glm::value_ptr(projection));
-        glUniform1f(program->Uniform("uPixelScale"), pixelScale);
-        glUniform1i(program->Uniform("uIcons"), 0);
-        glUniform1i(program->Uniform("uGlyphs"), 1);
+    for (int k = 0; k < kKindCount; ++k) {
+        const ShaderProgram& program = *programs[static_cast<std::size_t>(k)];
+        program.Use();
+        glUniformMatrix4fv(program.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+        glUniform1f(program.Uniform("uPixelScale"), pixelScale);
+        glUniform1i(program.Uniform("uIcons"), 0);
+        glUniform1i(program.Uniform("uGlyphs"), 1);
+        // Only the text variant samples the glyphs; the others, where they sample, the icons.
+        const int rows = k == kTextKind ? glyphTextureRows : iconTextureRows;
+        const int whole = k == kTextKind ? glyphs->AtlasSize() : icons->Height();
+        glUniform2f(program.Uniform("uUvScale"), 1.0f,
+                    rows > 0 ? static_cast<float>(whole) / static_cast<float>(rows) : 1.0f);
     }
     // Each variant samples only what it needs, so an unused unit stays unbound for it.
     glActiveTexture(GL_TEXTURE1);

@@ -48,6 +48,7 @@ private:
     void AddQuad(glm::vec4 rect, glm::vec4 uv, const UIDraw& e, int mode, glm::vec4 clip);
     void UploadGlyphs();
     void UploadIcons();  // cells painted since the last upload, with their mip chains
+    void AllocateIconTexture(int rows);
 
     std::array<std::unique_ptr<ShaderProgram>, 4> programs;  // by quad kind
     std::unique_ptr<GlyphCache> glyphs;
@@ -65,5 +66,6 @@ private:
     glm::vec2 viewSize{0.0f};  // window pixels of the frame being built
     std::size_t quadsAdded = 0;
     int iconLevels = 0;
-    std::vector<std::uint8_t> mipFrom, mipTo;  // scratch for UploadIcons
+    int iconTextureRows = 0, glyphTextureRows = 0;  // texel rows allocated so far
+    std::vector<std::uint8_t> mipFrom, mipTo;       // scratch for UploadIcons
 };
