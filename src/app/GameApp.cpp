@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -197,6 +198,13 @@ int RunHeadless(const AppOptions& o) {
 }
 
 int RunWindowed(const AppOptions& o) {
+#ifdef __GLIBC__
+    // The software GL driver starts a thread per core, and glibc would give every thread that
+    // allocates an arena of its own: each keeps pages it has freed. One arena measured 1.7 MB
+    // less at the peak and no slower frames (the driver's threads hardly allocate while drawing).
+    // Set before the window, while this is the only thread.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     WindowOptions wo;
     wo.width = o.windowWidth;
     wo.height = o.windowHeight;
