@@ -158,7 +158,7 @@ void Scene(const std::uint8_t* data, std::size_t size) {
         CheckMessage(error, file);
         return;
     }
-    ::Scene* scene = SceneLoader::BuildScene(world->engine, *doc, file, &error, false);
+    ::Scene* scene = SceneLoader::BuildScene(world->engine, std::move(doc), file, &error, false);
     if (!scene) {
         CheckMessage(error, file);
         return;

@@ -253,9 +253,10 @@ Node* BuildUnder(const std::shared_ptr<const json>& docPtr, const json& d, const
 // --- scenes ------------------------------------------------------------------------------
 
 namespace SceneLoader {
-Scene* BuildScene(Engine& engine, const json& doc, const std::string& file, std::string* error,
-                  bool activate) {
+Scene* BuildScene(Engine& engine, std::shared_ptr<const json> docPtr, const std::string& file,
+                  std::string* error, bool activate) {
     Scene* scene = nullptr;
+    const json& doc = *docPtr;
     try {
         LoadContext ctx;
         ctx.file = file;
@@ -284,9 +285,8 @@ Scene* BuildScene(Engine& engine, const json& doc, const std::string& file, std:
             ctx.FailMessage("a scene needs \"nodes\" (an array)");
         scene = &engine.CreateScene(name);
         ctx.scene = scene;
-        // Nodes keep descriptions of themselves for copying; share one copy of the file.
-        auto docPtr = std::make_shared<const json>(doc);
-        const json& docNodes = (*docPtr)["nodes"];
+        // Nodes keep descriptions of themselves for copying: they share the parsed file.
+        const json& docNodes = *nodes;
         LoadContext::Scope s(ctx, "nodes");
         for (std::size_t i = 0; i < docNodes.size(); ++i) {
             LoadContext::Scope is(ctx, std::to_string(i));
@@ -327,7 +327,7 @@ std::string CheckTemplate(const NodeSource& source, Scene* scene) {
 Scene* LoadScene(Engine& engine, const std::string& relative, std::string* error, bool activate) {
     auto doc = Content::ParseFile(relative, error);
     if (!doc) return nullptr;
-    return BuildScene(engine, *doc, relative, error, activate);
+    return BuildScene(engine, std::move(doc), relative, error, activate);
 }
 }  // namespace SceneLoader
 

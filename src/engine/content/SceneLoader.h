@@ -29,8 +29,9 @@ class Scene;
 namespace SceneLoader {
 // Builds a parsed scene file into a new scene of the engine; null and a message when the
 // content is bad (nothing of it is left behind). With activate, every node wakes at once.
-Scene* BuildScene(Engine& engine, const nlohmann::json& doc, const std::string& file,
-                  std::string* error, bool activate = true);
+// The nodes keep the document for copying themselves later: it is shared, not copied.
+Scene* BuildScene(Engine& engine, std::shared_ptr<const nlohmann::json> doc,
+                  const std::string& file, std::string* error, bool activate = true);
 Scene* LoadScene(Engine& engine, const std::string& relative, std::string* error,
                  bool activate = true);
 // Builds a template apart from every scene (absolute paths looked up in scene) and throws

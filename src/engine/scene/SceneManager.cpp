@@ -129,9 +129,8 @@ void SceneManager::Build(AsyncSceneLoad& op) {
     // The loader makes what it builds the active scene; while held the old one stays active.
     Scene* previous = engine.ActiveScene();
     std::string error;
-    Scene* scene = SceneLoader::BuildScene(engine, *op.doc, op.path, &error, false);
+    Scene* scene = SceneLoader::BuildScene(engine, std::move(op.doc), op.path, &error, false);
     engine.SetActiveScene(previous);
-    op.doc.reset();
     if (!scene) {
         Fail(op, error);
         return;

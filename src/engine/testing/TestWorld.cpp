@@ -17,7 +17,7 @@ Scene* TestWorld::LoadSceneText(const std::string& text, const std::string& file
     auto doc = Content::ParseText(text, file, &lastError);
     if (!doc) return nullptr;
     Scene* old = scene;
-    Scene* s = SceneLoader::BuildScene(engine, *doc, file, &lastError);
+    Scene* s = SceneLoader::BuildScene(engine, std::move(doc), file, &lastError);
     if (!s) return nullptr;
     if (old) engine.UnloadScene(old);
     engine.SetActiveScene(s);
