@@ -119,6 +119,23 @@ TEST(IconAtlasPainting, IconsArePaintedOnFirstUseAndReportedForUploadOnce) {
     EXPECT_EQ(atlas.DirtyCells().size(), 1u);
 }
 
+// Cells go out in the order of first use, so memory holds only the rows used so far while the
+// coordinates stay fractions of the whole atlas.
+TEST(IconAtlasPainting, OnlyTheRowsInUseTakeMemory) {
+    IconAtlas atlas(32);
+    EXPECT_EQ(atlas.UsedHeight(), 32) << "the placeholder's row";
+    EXPECT_EQ(atlas.Pixels().size(), static_cast<std::size_t>(atlas.Width()) * 32 * 4);
+    EXPECT_GT(atlas.Height(), 2 * 32) << "room for every icon";
+    const std::vector<std::string>& names = IconAtlas::Names();
+    glm::vec4 uv;
+    for (std::size_t i = 0; i < IconAtlas::kColumns; ++i) ASSERT_TRUE(atlas.Find(names[i], uv));
+    // The placeholder and eight icons: nine cells, two rows.
+    EXPECT_EQ(atlas.UsedHeight(), 64);
+    EXPECT_EQ(atlas.Pixels().size(), static_cast<std::size_t>(atlas.Width()) * 64 * 4);
+    EXPECT_FLOAT_EQ(uv.x, 0.5f / static_cast<float>(atlas.Width()));
+    EXPECT_FLOAT_EQ(uv.y, 32.5f / static_cast<float>(atlas.Height()));
+}
+
 TEST_F(IconAtlasTest, PixelsArePremultiplied) {
     for (std::size_t i = 0; i < atlas->Pixels().size(); i += 4)
         for (int c = 0; c < 3; ++c)

@@ -8,6 +8,7 @@
 
 #include "OffscreenGL.h"
 #include "engine/core/Log.h"
+#include "render/IconAtlas.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 
@@ -393,6 +394,53 @@ TEST_F(RenderTest, IconsAreTintedAndUnknownOnesDrawAPlaceholderLoggedOnce) {
     EXPECT_GT(placeholder.r, 100);
     EXPECT_NEAR(placeholder.r, placeholder.g, 8);
     EXPECT_EQ(log.Count("no_such_icon"), 1);
+}
+
+// The icon and glyph textures start small and grow as more is painted and baked; what was
+// drawn before must look the same after (the texture coordinates follow the growth).
+TEST_F(RenderTest, IconsAndTextLookTheSameAfterTheirTexturesGrow) {
+    frame.camera.clearColor = {0, 0, 0, 1};
+    UIDraw coin = Rect({10, 10, 80, 80}, {1, 1, 1, 1});
+    coin.icon = "coin";
+    UIDraw label;
+    label.kind = UIDrawKind::Text;
+    label.rect = {10, 110, 180, 60};
+    label.clip = {0, 0, -1, -1};
+    label.color = {1, 1, 1, 1};
+    label.text = "Carhop 42";
+    label.fontSize = 28.0f;
+    frame.ui = {coin, label};
+    Render();
+    const ScreenImage before = Render();
+
+    // Every icon, and large glyphs enough to fill many rows of the glyph atlas.
+    RenderFrame fill = frame;
+    fill.ui.clear();
+    for (const std::string& name : IconAtlas::Names()) {
+        UIDraw d = Rect({0, 0, 20, 20}, {1, 1, 1, 1});
+        d.icon = name;
+        fill.ui.push_back(d);
+    }
+    for (float size : {96.0f, 128.0f, 160.0f}) {
+        UIDraw big = label;
+        big.rect = {0, 0, 2000, 400};
+        big.wrap = false;
+        big.fontSize = size;
+        big.text = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        fill.ui.push_back(big);
+    }
+    renderer->Draw(fill);
+
+    Render();
+    const ScreenImage after = Render();
+    int differ = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Rgb a = Pixel(before, x, y), b = Pixel(after, x, y);
+            differ += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(Luma(Pixel(after, 50, 50)), 60.0f) << "the coin shows";
 }
 
 TEST_F(RenderTest, ScreenshotIsAnUprightPng) {
