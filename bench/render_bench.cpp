@@ -133,9 +133,9 @@ void Report(benchmark::State& state, const Renderer& r) {
     state.counters["static_shadow_redraws"] = c.shadowMapsDrawn;
 }
 
-double ProcessCpuMs() {
+double CpuMs(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
@@ -154,14 +154,19 @@ void Measure(benchmark::State& state, const Setup& setup, const RenderFrame& f,
     if (const char* dir = std::getenv("RENDER_BENCH_SHOTS"); dir && *dir) {
         r->SaveScreenshot(std::string(dir) + "/" + shot + ".png");
     }
-    const double cpuStart = ProcessCpuMs();
+    const double cpuStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    const double mainStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
         r->Draw(f);
         glFinish();
     }
     // The rasteriser's threads are in here too: on a busy machine this is the steadier figure.
-    state.counters["cpu_ms"] =
-        benchmark::Counter(ProcessCpuMs() - cpuStart, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms"] = benchmark::Counter(CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart,
+                                                  benchmark::Counter::kAvgIterations);
+    // The driver's vertex work, triangle set-up and binning run on this thread, before any
+    // rasteriser thread starts: often the longest path through a frame.
+    state.counters["main_cpu_ms"] = benchmark::Counter(CpuMs(CLOCK_THREAD_CPUTIME_ID) - mainStart,
+                                                       benchmark::Counter::kAvgIterations);
     Report(state, *r);
     state.SetLabel(r->GLRenderer().substr(0, 16) + " " + RenderQualityName(r->Quality().chosen) +
                    " msaa " + std::to_string(r->MsaaSamples()));
