@@ -176,7 +176,9 @@ void main() {
     vec3 ambient = uAmbient * mix(vec3(0.78, 0.74, 0.7), vec3(1.08, 1.08, 1.12), up);
     vec3 v = normalize(uCameraPos - vWorld);
     vec3 h = normalize(uToLight + v);
-    float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.12 * lit;
+    float s1 = max(dot(n, h), 0.0);
+    float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s32 = (s8 * s8) * (s8 * s8);
+    float specular = s32 * s8 * 0.12 * lit;
     float edge = 1.0 - max(dot(n, v), 0.0);
     float rim = edge * edge * edge * 0.06;
     vec3 color = albedo * (ambient + uLightColor * lit) + uLightColor * specular + rim * ambient;
