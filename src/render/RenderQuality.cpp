@@ -47,13 +47,11 @@ QualitySettings ChooseQuality(RenderQuality requested, std::string_view glRender
     s.chosen = q;
     if (q == RenderQuality::Low) {
         // A CPU rasteriser pays for every sample and every texel: no multisampling, a quarter
-        // of the shadow texels at 16 bits, one filtered compare per pixel instead of nine, and
-        // the nearest batches first so that it shades as few hidden pixels as it can.
+        // of the shadow texels at 16 bits and one filtered compare per pixel instead of nine.
         s.msaaSamples = 0;
         s.shadowMapSize = 1024;
         s.dynamicShadowMapSize = 512;
         s.shadowTaps = 1;
-        s.frontToBack = true;
         s.shadowDepth16 = true;
     }
     return s;

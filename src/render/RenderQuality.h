@@ -22,7 +22,7 @@ struct QualitySettings {
     int shadowMapSize = 2048;         // static casters, texels per side
     int dynamicShadowMapSize = 1024;  // moving casters, fitted around them
     int shadowTaps = 9;               // 9: 3x3 PCF; 1: one bilinear compare (2x2 in hardware)
-    bool frontToBack = false;         // draw opaque batches nearest first
+    bool frontToBack = true;          // draw opaque meshes nearest first (NearFirstOrder)
     bool shadowDepth16 = false;       // 16-bit shadow depth: half the memory and bandwidth
 };
 

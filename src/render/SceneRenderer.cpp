@@ -234,8 +234,8 @@ struct SceneRenderer::Batch {
     int count;
     bool mirrored;
     bool transparent;
-    Pass pass;    // which pass the batch belongs to
-    float depth;  // view depth of its nearest instance, for ordering the lit pass
+    Pass pass;         // which pass the batch belongs to
+    DepthRange range;  // of its instances along the view direction, for ordering the lit pass
 };
 
 struct SceneRenderer::Candidate {
@@ -247,7 +247,7 @@ struct SceneRenderer::Candidate {
     bool transparent;
     glm::vec3 centre;
     float radius;
-    float depth;  // along the camera's view direction
+    DepthRange range;  // of the bounding sphere along the camera's view direction
 };
 
 struct SceneRenderer::ShadowMap {
@@ -537,6 +537,25 @@ std::uint64_t StaticShadowKey(const glm::mat4& lightViewProjection, int mapSize,
     return h;
 }
 
+void NearFirstOrder(const DepthRange* ranges, std::size_t count,
+                    std::vector<std::uint32_t>& order) {
+    // Insertion from the back, each draw passing only draws wholly behind it. Stopping at the
+    // first that is not keeps every pair that could share a depth in the scene's order.
+    constexpr std::size_t kMaxPasses = 64;  // bounds the cost; stopping early is always safe
+    order.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t at = order.size();
+        order.push_back(static_cast<std::uint32_t>(i));
+        const float farthest = ranges[i].farthest;
+        while (at > 0 && order.size() - at <= kMaxPasses &&
+               farthest < ranges[order[at - 1]].nearest) {
+            order[at] = order[at - 1];
+            --at;
+        }
+        order[at] = static_cast<std::uint32_t>(i);
+    }
+}
+
 int SceneRenderer::Collect(const glm::vec4* planes, Pass pass) {
     auto inside = [&](const Candidate& c) {
         if (pass != Pass::Lit) {
@@ -548,32 +567,57 @@ int SceneRenderer::Collect(const glm::vec4* planes, Pass pass) {
         return true;
     };
     bucketCounts.assign(kBucketCount, 0);
-    bucketDepth.assign(kBucketCount, 1e30f);
+    bucketRange.assign(kBucketCount, DepthRange{1e30f, -1e30f});
     int total = 0;
     for (const Candidate& c : candidates) {
         if (!inside(c)) continue;
         const auto k = static_cast<std::size_t>(c.bucket);
         ++bucketCounts[k];
-        bucketDepth[k] = std::min(bucketDepth[k], c.depth);
+        bucketRange[k].nearest = std::min(bucketRange[k].nearest, c.range.nearest);
+        bucketRange[k].farthest = std::max(bucketRange[k].farthest, c.range.farthest);
         ++total;
     }
-    std::size_t offset = instances.size();
+    const std::size_t firstBatch = batches.size();
+    std::size_t offset = 0;
     for (int k = 0; k < kBucketCount; ++k) {
         const auto ku = static_cast<std::size_t>(k);
         const int count = bucketCounts[ku];
         if (count > 0) {
-            batches.push_back({(k / 2) % kShapeCount, offset, count, (k % 2) == 1,
-                               k >= kShapeCount * 2, pass, bucketDepth[ku]});
+            batches.push_back({(k / 2) % kShapeCount, instances.size() + offset, count,
+                               (k % 2) == 1, k >= kShapeCount * 2, pass, bucketRange[ku]});
         }
         bucketCounts[ku] = static_cast<int>(offset);  // next free slot
         offset += static_cast<std::size_t>(count);
     }
-    instances.resize(offset);
-    for (const Candidate& c : candidates) {
+    // Which candidate goes where: the scene's order inside each bucket...
+    placed.resize(offset);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& c = candidates[i];
         if (!inside(c)) continue;
+        placed[static_cast<std::size_t>(bucketCounts[static_cast<std::size_t>(c.bucket)]++)] =
+            static_cast<std::uint32_t>(i);
+    }
+    // ...then, for the lit pass, opaque instances nearest first as far as ties allow.
+    if (pass == Pass::Lit && settings.frontToBack) {
+        for (std::size_t b = firstBatch; b < batches.size(); ++b) {
+            if (batches[b].transparent || batches[b].count < 2) continue;
+            const std::size_t first = batches[b].first - instances.size();
+            const auto count = static_cast<std::size_t>(batches[b].count);
+            ranges.clear();
+            for (std::size_t i = 0; i < count; ++i)
+                ranges.push_back(candidates[placed[first + i]].range);
+            NearFirstOrder(ranges.data(), count, order);
+            reordered.assign(placed.begin() + static_cast<std::ptrdiff_t>(first),
+                             placed.begin() + static_cast<std::ptrdiff_t>(first + count));
+            for (std::size_t i = 0; i < count; ++i) placed[first + i] = reordered[order[i]];
+        }
+    }
+    const std::size_t base = instances.size();
+    instances.resize(base + offset);
+    for (std::size_t i = 0; i < offset; ++i) {
+        const Candidate& c = candidates[placed[i]];
         const MeshDraw& m = *c.mesh;
-        Instance& inst =
-            instances[static_cast<std::size_t>(bucketCounts[static_cast<std::size_t>(c.bucket)]++)];
+        Instance& inst = instances[base + i];
         inst.world = m.world;
         inst.color = glm::clamp(m.color, 0.0f, 1.0f);
         // The cofactor matrix turns normals like the inverse transpose but stays defined for a
@@ -640,9 +684,16 @@ void SceneRenderer::Draw(const RenderFrame& frame, glm::ivec2 drawable, DrawCoun
         const glm::vec3 extent = 0.5f * (glm::abs(c0) + glm::abs(c1) + glm::abs(c2));
         const bool casts = m.color.a >= 0.5f;
         const float radius = glm::length(extent);
-        candidates.push_back({&m, (transparent * kShapeCount + shape - 1) * 2 + (mirrored ? 1 : 0),
-                              mirrored, casts, m.isStatic, transparent == 1, centre, radius,
-                              glm::dot(centre - eye, forward) - radius});
+        const float depth = glm::dot(centre - eye, forward);
+        candidates.push_back({&m,
+                              (transparent * kShapeCount + shape - 1) * 2 + (mirrored ? 1 : 0),
+                              mirrored,
+                              casts,
+                              m.isStatic,
+                              transparent == 1,
+                              centre,
+                              radius,
+                              {depth - radius, depth + radius}});
         if (casts) {
             allMin = glm::min(allMin, centre - extent);
             allMax = glm::max(allMax, centre + extent);
@@ -693,16 +744,21 @@ void SceneRenderer::Draw(const RenderFrame& frame, glm::ivec2 drawable, DrawCoun
     const std::size_t firstLit = batches.size();
     const int total = Collect(planes, Pass::Lit);
     counters.meshes += total;
-    // Opaque batches nearest first so hidden pixels fail the depth test before they are
-    // shaded; blended ones stay last, in order. Instances inside a batch keep the scene's order:
-    // coplanar faces that overlap (a roof slab on its box) settle their tie by drawing order,
-    // and sorting those would flip which one shows.
-    if (settings.frontToBack)
-        std::sort(batches.begin() + static_cast<std::ptrdiff_t>(firstLit), batches.end(),
-                  [](const Batch& a, const Batch& b) {
-                      if (a.transparent != b.transparent) return b.transparent;
-                      return a.transparent ? a.first < b.first : a.depth < b.depth;
-                  });
+    // Opaque draws nearest first so hidden pixels fail the depth test before they are shaded;
+    // blended ones stay last, in order. Coplanar faces that overlap (a roof slab on its box)
+    // settle their tie by drawing order, so nothing passes a draw whose depth range meets its
+    // own (NearFirstOrder): batches here, instances inside a batch in Collect.
+    if (settings.frontToBack) {
+        const auto lit = static_cast<std::ptrdiff_t>(firstLit);
+        const auto opaqueEnd = std::stable_partition(batches.begin() + lit, batches.end(),
+                                                     [](const Batch& b) { return !b.transparent; });
+        const auto opaque = static_cast<std::size_t>(opaqueEnd - (batches.begin() + lit));
+        ranges.clear();
+        for (std::size_t i = 0; i < opaque; ++i) ranges.push_back(batches[firstLit + i].range);
+        NearFirstOrder(ranges.data(), opaque, order);
+        reorderedBatches.assign(batches.begin() + lit, opaqueEnd);
+        for (std::size_t i = 0; i < opaque; ++i) batches[firstLit + i] = reorderedBatches[order[i]];
+    }
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const std::size_t bytes = instances.size() * sizeof(Instance);

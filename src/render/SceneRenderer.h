@@ -6,7 +6,9 @@
 //   - moving casters go into a smaller map fitted around them, drawn every frame.
 // Each pass only gets the meshes whose bounding sphere is inside its own frustum: the camera's
 // for the lit pass, the light's for the shadow maps (casters out of view still cast). With
-// frontToBack, opaque batches are drawn nearest first so hidden pixels are rejected unshaded.
+// frontToBack, opaque batches, and the instances inside each, are drawn nearest first so hidden
+// pixels are rejected unshaded, in an order that leaves every coplanar tie as the scene's order
+// settles it (NearFirstOrder): the picture is the same as drawing in scene order.
 #pragma once
 
 #include <array>
@@ -27,7 +29,7 @@ struct SceneSettings {
     int shadowMapSize = 2048;         // still casters, texels per side
     int dynamicShadowMapSize = 1024;  // moving casters
     int shadowTaps = 9;               // 9: 3x3 PCF, 1: one bilinear compare
-    bool frontToBack = false;         // opaque batches nearest first
+    bool frontToBack = true;          // opaque draws nearest first (NearFirstOrder)
     bool shadowDepth16 = false;       // 16-bit shadow maps instead of 24-bit
     float shadowDistance = 30.0f;     // world units from the camera that get shadows
 };
@@ -36,6 +38,18 @@ struct SceneSettings {
 // size and every still caster's shape and pose. The map is redrawn exactly when this changes.
 std::uint64_t StaticShadowKey(const glm::mat4& lightViewProjection, int mapSize,
                               const MeshDraw* const* casters, std::size_t count);
+
+// How far a draw reaches along the camera's view direction (its bounding sphere's extent).
+struct DepthRange {
+    float nearest;
+    float farthest;
+};
+
+// Drawing order for draws given in scene order (ranges[0..count)): each draw is moved ahead of
+// the draws wholly behind it (their nearest point beyond its farthest), but never past one whose
+// range meets its own, so two draws that could share a depth (coplanar faces, which the depth
+// test leaves to the later draw) keep the scene's order. order gets indexes into ranges.
+void NearFirstOrder(const DepthRange* ranges, std::size_t count, std::vector<std::uint32_t>& order);
 
 class SceneRenderer {
 public:
@@ -81,7 +95,11 @@ private:
     std::vector<Instance> instances;
     std::vector<Batch> batches;
     std::vector<int> bucketCounts;
-    std::vector<float> bucketDepth;
+    std::vector<DepthRange> bucketRange;
+    std::vector<std::uint32_t> placed;  // candidate per instance slot of a pass
+    std::vector<std::uint32_t> reordered, order;
+    std::vector<DepthRange> ranges;
+    std::vector<Batch> reorderedBatches;
     std::vector<const MeshDraw*> staticCasters;
     unsigned instanceBuffer = 0;
     std::size_t instanceCapacity = 0;

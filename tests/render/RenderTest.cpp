@@ -136,6 +136,42 @@ TEST_F(RenderTest, ManyMeshesShareAFewInstancedDrawCalls) {
     EXPECT_GT(c.triangles, 2 * 100 * 12);
 }
 
+// Draws go nearest first, but two faces in one plane are settled by drawing order (the later
+// wins the depth test's tie), so the scene's order must still decide: here the slab comes
+// later in the scene yet reaches nearer the camera than the box it lies on.
+TEST_F(RenderTest, CoplanarFacesShowTheLaterMeshWhateverTheirDepthOrder) {
+    frame.camera.view = glm::lookAt(glm::vec3(0, 5, 4), glm::vec3(0, 1, -0.5f), glm::vec3(0, 1, 0));
+    frame.camera.position = {0, 5, 4};
+    const glm::vec4 red{0.9f, 0.1f, 0.1f, 1}, white{0.95f, 0.95f, 0.95f, 1};
+    struct Case {
+        const char* what;
+        bool slabLater;
+    };
+    for (const Case& c : {Case{"slab after the box", true}, Case{"slab before the box", false}}) {
+        // Both tops at y = 1; the wide slab's bounding sphere starts nearer than the box's.
+        const MeshDraw box = Box({0, 0.5f, -1}, glm::vec3(1), red);
+        const MeshDraw slab = Box({0, 0.99f, 0}, {1.9f, 0.02f, 1.9f}, white);
+        frame.meshes = c.slabLater ? std::vector{box, slab} : std::vector{slab, box};
+        const ScreenImage img = Render();
+        const glm::mat4 vp = frame.camera.projection * frame.camera.view;
+        int slabShown = 0, samples = 0;
+        for (float x = -0.35f; x <= 0.35f; x += 0.1f)
+            for (float z = -0.9f; z <= -0.6f; z += 0.1f) {
+                const glm::vec4 p = vp * glm::vec4(x, 1.0f, z, 1.0f);
+                const int px = static_cast<int>((p.x / p.w * 0.5f + 0.5f) * kSize);
+                const int py = static_cast<int>((0.5f - p.y / p.w * 0.5f) * kSize);
+                const Rgb seen = Pixel(img, px, py);
+                ++samples;
+                if (!RedDominant(seen)) ++slabShown;
+            }
+        // The later mesh wins on (nearly) every pixel of the shared face.
+        if (c.slabLater)
+            EXPECT_GE(slabShown, samples * 9 / 10) << c.what << ": " << slabShown << "/" << samples;
+        else
+            EXPECT_LE(slabShown, samples / 10) << c.what << ": " << slabShown << "/" << samples;
+    }
+}
+
 TEST_F(RenderTest, BoxCastsAShadowAwayFromTheLight) {
     MeshDraw ground = Box({0, 0, 0}, {20, 1, 20}, {0.9f, 0.9f, 0.85f, 1});
     ground.shape = MeshShape::Plane;
