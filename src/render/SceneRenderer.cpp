@@ -750,8 +750,9 @@ void SceneRenderer::Draw(const RenderFrame& frame, glm::ivec2 drawable, DrawCoun
     // own (NearFirstOrder): batches here, instances inside a batch in Collect.
     if (settings.frontToBack) {
         const auto lit = static_cast<std::ptrdiff_t>(firstLit);
-        const auto opaqueEnd = std::stable_partition(batches.begin() + lit, batches.end(),
-                                                     [](const Batch& b) { return !b.transparent; });
+        // Buckets put every opaque batch before the blended ones already.
+        const auto opaqueEnd = std::partition_point(batches.begin() + lit, batches.end(),
+                                                    [](const Batch& b) { return !b.transparent; });
         const auto opaque = static_cast<std::size_t>(opaqueEnd - (batches.begin() + lit));
         ranges.clear();
         for (std::size_t i = 0; i < opaque; ++i) ranges.push_back(batches[firstLit + i].range);
