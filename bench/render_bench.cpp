@@ -5,7 +5,8 @@
 //   - Cubes500: 500 lit unit cubes, 20x25 grid 1.6 apart, each turned 30 degrees, seen from 50
 //     units with a 60 degree field of view: without MSAA, at today's look (high: 4x MSAA) and
 //     at --quality low;
-//   - the game scene at the order screen and at a counter, at today's look, at low and at auto
+//   - the game scene at the order screen and at the donut counter mid-portion (every recipe
+//     bought, a donut on the plate, the glaze pouring), at today's look, at low and at auto
 //     (which is low on a software renderer and today's look on a GPU).
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -24,7 +25,10 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/Prefs.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameProgress.h"
 #include "game/core/GameSession.h"
+#include "game/kitchen/DishMachineConfig.h"
+#include "game/kitchen/DishMachinesHandler.h"
 #include "game/presentation/CameraController.h"
 #include "platform/Random.h"
 #include "render/IconAtlas.h"
@@ -237,6 +241,14 @@ void BM_Game(benchmark::State& state, bool atCounter, Setup setup, const char* s
         state.SkipWithError(error.c_str());
         return;
     }
+    // A player well into the game: every recipe bought, so the counter shows all it holds.
+    for (DishCode code : {DishCode::Don, DishCode::Wap, DishCode::Cof, DishCode::Bak, DishCode::Chl,
+                          DishCode::Piz}) {
+        std::string all;
+        if (const auto* vars = GameProgress::GetDishVariants(code))
+            for (std::size_t v = 0; v < vars->size(); ++v) all += v ? ",1" : "1";
+        GameProgress::SetDishPurchaseData(all, code);
+    }
     RenderFrame frame;
     {
         Engine engine;
@@ -262,7 +274,33 @@ void BM_Game(benchmark::State& state, bool atCounter, Setup setup, const char* s
             CameraController::instance->Show();
             // The order cards would cover the counter; a cook sees it bare.
             if (Node* orders = engine.Find("UI/OrderScreen")) orders->SetActive(false);
+            // Mid-portion: a donut on its plate for a sprinkled recipe, the glaze half poured,
+            // every ingredient of the counter on the worktop.
+            DishMachinesHandler* kitchen = DishMachinesHandler::instance;
+            DishMachineConfig* donut =
+                kitchen ? kitchen->GetMyDishMachine(MachineName::DonutCounter) : nullptr;
+            if (!donut) {
+                state.SkipWithError("no donut counter in the scene");
+                return;
+            }
+            kitchen->curDMC = donut;
+            donut->SetDishMachineVar(DishCode::Don);
+            donut->AddOrderVarToQueue({VarInfo{4, 1}});
             for (int i = 0; i < 60 * 3; ++i) step();
+            donut->PlaceBaseIngredient();
+            for (int i = 0; i < 60 * 2; ++i) step();
+            donut->SelectDonutTopping();
+            for (int i = 0; i < 60 * 2; ++i) step();  // the funnel turns to the glaze
+            for (int i = 0; i < 40; ++i) {
+                donut->ApplyTopping();
+                step();
+            }
+            // Still pouring: the stream runs while the frame is drawn.
+            step();
+            if (!donut->spawnedObj) {
+                state.SkipWithError("the donut portion did not start");
+                return;
+            }
         }
     }
     session.reset();
