@@ -36,6 +36,9 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     r->glRenderer = name ? name : "unknown";
     r->quality = ChooseQuality(options.quality, r->glRenderer);
+    // llvmpipe compiles with LLVM only when it meets a new shader and state; the library's code
+    // it faulted in for that is handed back between those moments (see CompilerPages).
+    if (IsSoftwareRenderer(r->glRenderer)) r->compilerPages = CompilerPages::OfThisProcess();
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     r->msaaSamples =
@@ -76,6 +79,9 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
         }
         r->drawable = glm::ivec2(0);
     }
+    // Starting the driver ran LLVM's set-up across most of its code (36 MB resident); the first
+    // frame's compiles need far less of it.
+    r->compilerPages.Release();
     return r;
 }
 
@@ -127,6 +133,12 @@ void Renderer::Draw(const RenderFrame& frame) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     last = counters;
+    // Cheap when nothing came back (12 us), about a millisecond after a frame that compiled.
+    constexpr int kReleaseEveryFrames = 60;
+    if (!compilerPages.Empty() && ++framesSinceRelease >= kReleaseEveryFrames) {
+        compilerPages.Release();
+        framesSinceRelease = 0;
+    }
 }
 
 bool Renderer::EnsureTarget() {

@@ -34,6 +34,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/RenderFrame.h"
+#include "render/CompilerPages.h"
 #include "render/FrameStats.h"
 #include "render/RenderQuality.h"
 
@@ -114,4 +115,7 @@ private:
     int msaaSamples = 0;
     unsigned msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     glm::ivec2 targetSize{0};
+    // On a software renderer, the shader compiler's code, released once a second of frames.
+    CompilerPages compilerPages;
+    int framesSinceRelease = 0;
 };
