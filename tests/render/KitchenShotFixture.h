@@ -23,13 +23,7 @@ protected:
     void SetUp() override {
         OffscreenSuite::SetUp();
         if (IsSkipped()) return;
-        for (DishCode code : {DishCode::Don, DishCode::Wap, DishCode::Cof, DishCode::Bak,
-                              DishCode::Chl, DishCode::Piz}) {
-            std::string all;
-            if (const auto* vars = GameProgress::GetDishVariants(code))
-                for (std::size_t v = 0; v < vars->size(); ++v) all += v ? ",1" : "1";
-            GameProgress::SetDishPurchaseData(all, code);
-        }
+        GameWorld::BuyEveryVariant();
         ASSERT_TRUE(w().LoadSceneFile("scenes/Main.json")) << w().lastError;
         w().engine.SetScreenSize(kW, kH);
         w().Step();

@@ -88,6 +88,13 @@ protected:
         d.color = color;
         return d;
     }
+    static UIDraw Label(glm::vec4 rect, const char* text, float fontSize, glm::vec4 color) {
+        UIDraw d = Rect(rect, color);
+        d.kind = UIDrawKind::Text;
+        d.text = text;
+        d.fontSize = fontSize;
+        return d;
+    }
 
     RenderFrame frame;
 };
@@ -388,13 +395,7 @@ TEST_F(RenderTest, RoundedCornersLeaveTheCornerEmptyAndLaterElementsDrawOnTop) {
 
 TEST_F(RenderTest, TextDrawsDarkPixelsInsideItsRectOnly) {
     frame.camera.clearColor = {1, 1, 1, 1};
-    UIDraw t;
-    t.kind = UIDrawKind::Text;
-    t.rect = {30, 70, 140, 60};
-    t.clip = {0, 0, -1, -1};
-    t.color = {0, 0, 0, 1};
-    t.text = "Hello carhop";
-    t.fontSize = 20.0f;
+    UIDraw t = Label({30, 70, 140, 60}, "Hello carhop", 20.0f, {0, 0, 0, 1});
     for (TextAlign align : {TextAlign::UpperLeft, TextAlign::MiddleCenter, TextAlign::LowerRight}) {
         t.align = align;
         frame.ui = {t};
@@ -438,13 +439,7 @@ TEST_F(RenderTest, IconsAndTextLookTheSameAfterTheirTexturesGrow) {
     frame.camera.clearColor = {0, 0, 0, 1};
     UIDraw coin = Rect({10, 10, 80, 80}, {1, 1, 1, 1});
     coin.icon = "coin";
-    UIDraw label;
-    label.kind = UIDrawKind::Text;
-    label.rect = {10, 110, 180, 60};
-    label.clip = {0, 0, -1, -1};
-    label.color = {1, 1, 1, 1};
-    label.text = "Carhop 42";
-    label.fontSize = 28.0f;
+    const UIDraw label = Label({10, 110, 180, 60}, "Carhop 42", 28.0f, {1, 1, 1, 1});
     frame.ui = {coin, label};
     Render();
     const ScreenImage before = Render();

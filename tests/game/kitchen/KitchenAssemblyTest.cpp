@@ -28,13 +28,7 @@ struct Kitchen {
     DishMachinesHandler* handler = nullptr;
 
     Kitchen() {
-        for (DishCode code : {DishCode::Don, DishCode::Wap, DishCode::Cof, DishCode::Bak,
-                              DishCode::Chl, DishCode::Piz}) {
-            std::string all;
-            if (const auto* vars = GameProgress::GetDishVariants(code))
-                for (std::size_t v = 0; v < vars->size(); ++v) all += v ? ",1" : "1";
-            GameProgress::SetDishPurchaseData(all, code);
-        }
+        GameWorld::BuyEveryVariant();
         if (!g.w().LoadSceneFile("scenes/Main.json")) return;
         handler = DishMachinesHandler::instance;
         g.w().Step();

@@ -25,13 +25,7 @@ struct Steps : ::testing::Test {
     DishMachinesHandler* handler = nullptr;
 
     void SetUp() override {
-        for (DishCode code : {DishCode::Don, DishCode::Wap, DishCode::Cof, DishCode::Bak,
-                              DishCode::Chl, DishCode::Piz}) {
-            std::string all;
-            if (const auto* vars = GameProgress::GetDishVariants(code))
-                for (std::size_t v = 0; v < vars->size(); ++v) all += v ? ",1" : "1";
-            GameProgress::SetDishPurchaseData(all, code);
-        }
+        GameWorld::BuyEveryVariant();
         ASSERT_TRUE(g.w().LoadSceneFile("scenes/Main.json")) << g.w().lastError;
         handler = DishMachinesHandler::instance;
         ASSERT_NE(handler, nullptr);

@@ -3,6 +3,8 @@
 // test may script, and the recording audio backend. Restores the shared services when it goes.
 #pragma once
 
+#include <limits>
+
 #include <memory>
 #include <string>
 
@@ -45,6 +47,8 @@ public:
             GameProgress::SetDishPurchaseData(bought, code);
         }
     }
+    // Every recipe bought, as for a player who has reached the last level.
+    static void BuyEveryVariant() { BuyVariantsDueBy(std::numeric_limits<int>::max()); }
     // Installs a scripted random source for the rest of the test; returns it to fill.
     ScriptedRandom& Script() {
         auto s = std::make_unique<ScriptedRandom>();
