@@ -8,7 +8,7 @@ std::array<std::string, 32>& names() {
         std::array<std::string, 32> a;
         a[0] = "Default";
         a[1] = "TransparentFX";
-        a[2] = "Ignore Raycast";
+        a[Layers::IgnoreRaycast] = "Ignore Raycast";
         a[4] = "Water";
         a[5] = "UI";
         return a;

@@ -9,7 +9,10 @@
 
 namespace Layers {
 constexpr int Default = 0;
+constexpr int IgnoreRaycast = 2;
 constexpr int UI = 5;
+// What a plain ray cast sees: every layer but "Ignore Raycast".
+constexpr std::uint32_t Raycastable = ~(1u << IgnoreRaycast);
 // Index of a layer name, assigning one if new; -1 when all 32 are taken.
 int FromName(std::string_view name);
 // Index of a known name without assigning; -1 when unknown.

@@ -344,8 +344,7 @@ Node* Input::PickWorld(glm::vec2 p) const {
     const Ray ray = cam->ScreenPointToRay(p);
     if (!Usable({ray.direction.x, ray.direction.y}) || !std::isfinite(ray.direction.z))
         return nullptr;
-    std::uint32_t mask = cam->cullingMask;
-    if (const int ignore = Layers::Find("Ignore Raycast"); ignore >= 0) mask &= ~(1u << ignore);
+    const std::uint32_t mask = cam->cullingMask & Layers::Raycastable;
     RaycastHit hit;
     if (!Physics::Raycast(ray, hit, cam->farClip, mask, true)) return nullptr;
     if (hit.node) return hit.node;

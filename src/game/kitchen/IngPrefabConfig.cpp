@@ -5,7 +5,6 @@
 #include "engine/anim/Timeline.h"
 #include "engine/content/FieldsImpl.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"

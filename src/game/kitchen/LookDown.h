@@ -3,8 +3,6 @@
 // shapes. Carried pieces look for a spot or a dish under them, and a copy for the work surface.
 #pragma once
 
-#include <cstdint>
-
 #include <glm/glm.hpp>
 
 #include "engine/core/Layers.h"
@@ -13,10 +11,8 @@
 inline bool LookDown(const glm::vec3& from, RaycastHit& hit) {
     // "Unlimited" for a ray: far beyond any counter.
     constexpr float kRayLength = 1.0e5f;
-    std::uint32_t mask = 0xffffffffu;
-    if (const int ignore = Layers::Find("Ignore Raycast"); ignore >= 0) mask &= ~(1u << ignore);
     Ray ray;
     ray.origin = from;
     ray.direction = {0.0f, -1.0f, 0.0f};
-    return Physics::Raycast(ray, hit, kRayLength, mask, true);
+    return Physics::Raycast(ray, hit, kRayLength, Layers::Raycastable, true);
 }

@@ -6,7 +6,6 @@
 #include "engine/content/FieldsImpl.h"
 #include "engine/content/Prefab.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
