@@ -120,7 +120,12 @@ banner = node("Banner", rt((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 150)), image
 ])
 
 mrec = node("Mrec", rt((0.5, 1), pivot=(0.5, 1), size=(900, 420), pos=(0, 0)),
-            image(CREAM, radius=40), active=False, children=[
+            image(CREAM, radius=40),
+            # A landscape window has no height for it above a popup: it goes to the top left
+            # corner, and the popups that show it keep to the right of it.
+            {"type": "LandscapeRect", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+             "sizeDelta": [900, 420], "anchoredPosition": [30, -30]},
+            active=False, children=[
     ad_tag(),
     node("Picture", rt((0, 0.5), pivot=(0, 0.5), size=(240, 240), pos=(50, -10)),
          image(WHITE, icon="donut", raycast=False)),

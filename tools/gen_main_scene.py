@@ -109,14 +109,20 @@ def button(name, transform, color, label=None, label_size=64, icon=None, icon_co
                 children=kids)
 
 
+def child(n, path):
+    for name in path.split("/"):
+        n = next(c for c in n.get("children", []) if c["name"] == name)
+    return n
+
+
 GM = "/GameManager"
 
 # --- main menu ----------------------------------------------------------------------------
 # Text rectangles are kept close to their glyphs, so the layout test's overlaps are real ones.
 title = node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(1000, 300), pos=(0, -190)), children=[
-    node("Shadow", rt(size=(900, 180), pos=(6, 34)), text("CARHOP", 170, "#00000055", bold=True)),
-    node("Name", rt(size=(900, 180), pos=(0, 40)), text("CARHOP", 170, WHITE, bold=True)),
-    node("Tagline", rt(size=(1000, 80), pos=(0, -90)),
+    node("Shadow", rt(size=(800, 180), pos=(6, 34)), text("CARHOP", 170, "#00000055", bold=True)),
+    node("Name", rt(size=(800, 180), pos=(0, 40)), text("CARHOP", 170, WHITE, bold=True)),
+    node("Tagline", rt(size=(700, 80), pos=(0, -90)),
          text("Drive-thru kitchen", 56, BROWN, bold=True)),
 ])
 
@@ -134,14 +140,27 @@ level_bar = node("LevelBar", rt((0.5, 1), pivot=(0.5, 1), size=(820, 230), pos=(
 ])
 
 
-# Controls near the bottom edge move up while the banner strip is on screen.
-LIFT = {"type": "LiftBtnsOnBannerAd"}
+# Every full-window container keeps to the part of the window the ads leave free (the banner
+# strip at the bottom, a popup's medium rectangle), so nothing inside needs to know of them.
+def safe(beside_mrec=False, full_window=()):
+    c = {"type": "SafeArea"}
+    if beside_mrec:
+        # Beside the medium rectangle in landscape, and below the coin bar that shows over them.
+        c["besideMrec"] = True
+        c["top"] = 190
+    if full_window:
+        c["fullWindow"] = list(full_window)
+    return c
+
+
+# A panel larger than the room it is given (a 5:4 monitor, the space above the banner)
+# shrinks to fit instead of running off an edge.
+FIT = {"type": "FitInside", "margin": 24}
 
 play_btn = button("PlayBtn", rt((0.5, 0), size=(600, 200), pos=(0, 500)), GREEN, label="PLAY",
                   label_size=96, calls=[call(GM, "PlayBtnPressed")], radius=100)
-play_btn["components"].append(LIFT)
 
-bottom_btns = node("BottomBtns", rt((0.5, 0), size=(520, 190), pos=(0, 250)), LIFT, children=[
+bottom_btns = node("BottomBtns", rt((0.5, 0), size=(520, 190), pos=(0, 250)), children=[
     node("SettingsBack", rt((0, 0.5), pivot=(0, 0.5), size=(190, 190)), children=[
         button("SettingsBtn", stretch(), ORANGE, icon="gear", calls=[call(GM, "SettingBtnPressed")],
                radius=95, icon_size=[112, 112]),
@@ -158,12 +177,13 @@ bottom_btns = node("BottomBtns", rt((0.5, 0), size=(520, 190), pos=(0, 250)), LI
 
 # Landscape (a 1920x1080 canvas for 16:9): title and level bar on the left, the buttons on the
 # right, so nothing needs more than the 1080 reference pixels of height there are.
-landscape(title, (0.3, 1), pivot=(0.5, 1), size=(1000, 300), pos=(0, -70))
-landscape(level_bar, (0.3, 1), pivot=(0.5, 1), size=(820, 230), pos=(0, -430))
-landscape(play_btn, (0.72, 0.5), size=(600, 200), pos=(0, 110))
-landscape(bottom_btns, (0.72, 0.5), size=(520, 190), pos=(0, -150))
+# Anchored at 27% and 75% of the width, the two columns stay apart down to a 5:4 monitor.
+landscape(title, (0.27, 1), pivot=(0.5, 1), size=(1000, 300), pos=(0, -70))
+landscape(level_bar, (0.27, 1), pivot=(0.5, 1), size=(820, 230), pos=(0, -430))
+landscape(play_btn, (0.75, 0.5), size=(600, 200), pos=(0, 110))
+landscape(bottom_btns, (0.75, 0.5), size=(520, 190), pos=(0, -150))
 
-main_menu = node("MainMenu", stretch(), children=[title, level_bar, play_btn, bottom_btns])
+main_menu = node("MainMenu", stretch(), safe(), children=[title, level_bar, play_btn, bottom_btns])
 
 coin_bar = node("CoinBar", rt((1, 1), pivot=(1, 1), size=(340, 120), pos=(-40, -50)),
                 image("#00000066", radius=60, raycast=False), children=[
@@ -235,9 +255,9 @@ order_canvas = node("OrderCanvas", stretch(), children=[
              {"type": "GridLayoutGroup", "cellSize": [230, 280], "spacing": [24, 0], "centerRows": True,
               "padding": [20, 20, 5, 5]}),
     ]),
-    node("MenuPanel", rt((0.5, 0), pivot=(0.5, 0), size=(1040, 1010), pos=(0, 200)),
-         image("#fffaf2f0", radius=44), {"type": "LiftBtnsOnBannerAd", "shrink": True},
-         children=[
+    # From above Next to below the header: it gives up height to the banner strip.
+    node("MenuPanel", rt((0.5, 0), (0.5, 1), pivot=(0.5, 0), size=(1040, -910), pos=(0, 200)),
+         image("#fffaf2f0", radius=44), children=[
         node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(1000, 80), pos=(0, -14)),
              text("Tap + to take the order", 44, BROWN_SOFT, bold=True)),
         node("Scroll", stretch((20, 20, 104, 16)),
@@ -251,18 +271,19 @@ order_canvas = node("OrderCanvas", stretch(), children=[
     button("NextBtn", rt((0.5, 0), pivot=(0.5, 0), size=(520, 150), pos=(0, 30)), ORANGE,
            label="NEXT", label_size=72, radius=75, interactable=False),
 ])
-order_canvas["children"][-1]["components"].append(LIFT)
 
 # Landscape: the header and the menu one above the other, shorter and left of centre, with
 # Next beside the menu on the right.
 _header, _menu_panel, _next = order_canvas["children"]
-landscape(_header, (0.5, 1), pivot=(0.5, 1), size=(1040, 440), pos=(-180, -16))
-landscape(_menu_panel, (0.5, 0), pivot=(0.5, 0), size=(1040, 578), pos=(-180, 30))
+# Right of the back button; Next keeps to the right of the menu down to a 5:4 monitor.
+landscape(_header, (0, 1), pivot=(0, 1), size=(1040, 400), pos=(210, -16))
+landscape(_header["children"][2], (0.5, 0), pivot=(0.5, 0), size=(1000, 290), pos=(0, 8))
+landscape(_menu_panel, (0, 0), (0, 1), pivot=(0, 0), size=(1040, -460), pos=(210, 30))
 # The list fills its panel (less the title), so the panel may give height to the banner.
 landscape(_menu_panel["children"][1], (0, 0), (1, 1), size=(-40, -110), pos=(0, -39))
-landscape(_next, (1, 0), pivot=(1, 0), size=(380, 150), pos=(-40, 60))
+landscape(_next, (1, 0), pivot=(1, 0), size=(300, 150), pos=(-40, 60))
 
-order_screen = node("OrderScreen", stretch(), {"type": "CanvasGroup"},
+order_screen = node("OrderScreen", stretch(), safe(), {"type": "CanvasGroup"},
                     {"type": "StationPanel", "station": "Menu"}, active=False,
                     children=[order_canvas])
 
@@ -279,15 +300,15 @@ templates = node("Templates", stretch(), active=False, children=[menu_card, orde
 
 
 # --- popups -------------------------------------------------------------------------------
-def popup(name, panel_size, children, controller="anim/Popup.controller.json"):
-    return node(name, stretch(), {"type": "Animator", "controller": controller}, active=False,
-                children=[
+def popup(name, panel_size, children, controller="anim/Popup.controller.json", beside_mrec=False):
+    return node(name, stretch(), safe(beside_mrec, ["Dim"]),
+                {"type": "Animator", "controller": controller}, active=False, children=[
         node("Dim", stretch(), image("#00000088")),
-        node("Panel", rt(size=panel_size), image(CREAM, radius=56), children=children),
+        node("Panel", rt(size=panel_size), image(CREAM, radius=56), dict(FIT), children=children),
     ])
 
 
-quit_popup = popup("QuitPopup", (880, 720), [
+quit_popup = popup("QuitPopup", (880, 720), beside_mrec=True, children=[
     node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(820, 120), pos=(0, -50)),
          text("Leave this customer?", 64, BROWN, bold=True)),
     node("Body", rt((0.5, 1), pivot=(0.5, 1), size=(760, 200), pos=(0, -190)),
@@ -327,17 +348,23 @@ def setting_row(name, caption, y, icon):
     ])
 
 
-setting_popup = popup("SettingPopup", (880, 820), [
+# Rows, the privacy button and close each in a band of their own.
+setting_popup = popup("SettingPopup", (880, 940), beside_mrec=True, children=[
     node("Title", rt((0.5, 1), pivot=(0.5, 1), size=(820, 120), pos=(0, -40)),
          text("Settings", 72, BROWN, bold=True)),
-    setting_row("Sound", "Sound", -190, "sound"),
-    setting_row("Music", "Music", -380, "music"),
+    setting_row("Sound", "Sound", -170, "sound"),
+    setting_row("Music", "Music", -360, "music"),
     button("PrivacyBtn", rt((0.5, 0), pivot=(0.5, 0), size=(520, 110), pos=(0, 220)), BROWN_SOFT,
            label="Privacy policy", label_size=48,
            calls=[call("/UI/SettingPopup", "OpenPrivacyPolicyLink")], radius=55),
     button("CloseBtn", rt((0.5, 0), pivot=(0.5, 0), size=(420, 140), pos=(0, 50)), ORANGE,
            label="Close", calls=[call(GM, "CloseSettingPopup")], radius=70),
 ])
+# Landscape: the privacy button beside close, so the panel fits the window's height.
+_sp = child(setting_popup, "Panel")
+landscape(_sp, size=(880, 740))
+landscape(child(_sp, "PrivacyBtn"), (0, 0), pivot=(0, 0), size=(380, 140), pos=(40, 50))
+landscape(child(_sp, "CloseBtn"), (1, 0), pivot=(1, 0), size=(380, 140), pos=(-40, 50))
 # Both popups leave the top of the screen free for a medium rectangle.
 quit_popup["components"].append({"type": "ShowHideMrec"})
 setting_popup["components"].append({"type": "ShowHideMrec"})
@@ -495,52 +522,50 @@ win_panel_children = [
     ]),
     button("ContinueBtn", rt((0.5, 0), pivot=(0.5, 0), size=(520, 140), pos=(0, 30)), GREEN,
            label="Continue", calls=[call(WP, "ContinueBtnPressed")], radius=70),
-    button("CloseBtn", rt((1, 1), pivot=(0.5, 0.5), size=(120, 120), pos=(-30, -30)), RED,
+    # Inside the corner: a panel shrunk to fit the window keeps it whole.
+    button("CloseBtn", rt((1, 1), pivot=(0.5, 0.5), size=(120, 120), pos=(-70, -70)), RED,
            icon="cross", calls=[call(WP, "CloseBtnPressed")], radius=60),
 ]
 win_popup = popup("WinPopup", (1020, 1640), win_panel_children,
                   controller="anim/WinPopup.controller.json")
 # Below the coin bar, which stays in sight above the dimming so unlocking shows what is left.
 win_popup["children"][1]["components"][0]["anchoredPosition"] = [0, -110]
-def child(n, path):
-    for name in path.split("/"):
-        n = next(c for c in n.get("children", []) if c["name"] == name)
-    return n
 
 
-# Landscape: one wide panel under the coin bar; the won level's figures (or the book's title
-# and legend) in a left column with continue beneath them, the dish buttons and the list to
-# the right.
+# Landscape: one wide panel between the coin bar and the banner strip (720 of a landscape
+# window's 1080 reference pixels); the won level's figures (or the book's title and legend) in
+# a left column with continue beneath them, the dish buttons in two columns and the list to the
+# right.
 _wp = child(win_popup, "Panel")
-landscape(_wp, size=(1820, 860), pos=(0, -100))
-landscape(child(_wp, "WinOnly"), (0, 1), pivot=(0, 1), size=(640, 820), pos=(20, -20))
-landscape(child(_wp, "WinOnly/Coins"), (0.5, 1), pivot=(0.5, 1), size=(560, 100), pos=(0, -190))
+landscape(_wp, size=(1820, 720), pos=(0, -70))
+landscape(child(_wp, "WinOnly"), (0, 1), pivot=(0, 1), size=(640, 680), pos=(20, -20))
+landscape(child(_wp, "WinOnly/Coins"), (0.5, 1), pivot=(0.5, 1), size=(560, 100), pos=(0, -180))
 landscape(child(_wp, "WinOnly/RewardBtn"), (0.5, 1), pivot=(0.5, 1), size=(560, 100),
-          pos=(0, -310))
+          pos=(0, -295))
 landscape(child(_wp, "WinOnly/UnlockHint"), (0.5, 0), pivot=(0.5, 0), size=(500, 140), pos=(0, 10))
 for i, c in enumerate(SCORES):
     landscape(child(_wp, "WinOnly/" + c), (0.5, 1), pivot=(0.5, 1), size=(200, 110),
-              pos=(-210 + i * 210, -450))
-landscape(child(_wp, "RecipeOnly"), (0, 1), pivot=(0, 1), size=(640, 700), pos=(20, -20))
+              pos=(-210 + i * 210, -410))
+    landscape(child(_wp, "WinOnly/" + c + "/Caption"), (0.5, 0), pivot=(0.5, 0), size=(200, 44))
+landscape(child(_wp, "RecipeOnly"), (0, 1), pivot=(0, 1), size=(640, 680), pos=(20, -20))
+# The legend ends above continue, which the book shows too.
 for n in ("Title", "Hint"):
     landscape(child(_wp, "RecipeOnly/" + n), (0.5, 1), pivot=(0.5, 1),
-              size=(560 if n == "Title" else 620, 100),
-              pos=(0, -10 if n == "Title" else -110))
-landscape(child(_wp, "RecipeOnly/Legend"), (0.5, 1), pivot=(0.5, 1), size=(620, 400), pos=(0, -230))
+              size=(560 if n == "Title" else 620, 90),
+              pos=(0, -10 if n == "Title" else -100))
+landscape(child(_wp, "RecipeOnly/Legend"), (0.5, 1), pivot=(0.5, 1), size=(620, 292), pos=(0, -200))
 for i, n in enumerate(("Buy", "Arrow", "Free")):
-    landscape(child(_wp, "RecipeOnly/Legend/" + n), (0, 1), pivot=(0, 1), size=(590, 120),
-              pos=(20, -10 - i * 130))
+    landscape(child(_wp, "RecipeOnly/Legend/" + n), (0, 1), pivot=(0, 1), size=(590, 90),
+              pos=(20, -8 - i * 94))
     landscape(child(_wp, "RecipeOnly/Legend/" + n + "/Caption"), (0, 0.5), pivot=(0, 0.5),
-              size=(480, 110), pos=(80, 0))
-landscape(child(_wp, "SideBar"), (0, 1), pivot=(0, 1), size=(130, 820), pos=(690, -20))
+              size=(480, 88), pos=(80, 0))
+landscape(child(_wp, "SideBar"), (0, 1), pivot=(0, 1), size=(270, 410), pos=(690, -20))
 for i, (c, _) in enumerate(DISH_ICONS):
     landscape(child(_wp, "SideBar/" + c + "Btn"), (0.5, 1), pivot=(0.5, 1), size=(130, 130),
-              pos=(0, -i * 136))
-# Clear of the close button in the panel's corner.
-landscape(child(_wp, "List"), (1, 1), pivot=(1, 1), size=(950, 740), pos=(-20, -100))
+              pos=(-70 + 140 * (i % 2), -(i // 2) * 140))
+# Below the close button in the panel's corner.
+landscape(child(_wp, "List"), (1, 1), pivot=(1, 1), size=(810, 560), pos=(-20, -140))
 landscape(child(_wp, "ContinueBtn"), (0, 0), pivot=(0.5, 0), size=(520, 140), pos=(340, 30))
-# The panel reaches down to where the bottom banner shows: Continue moves up clear of it.
-child(_wp, "ContinueBtn").setdefault("components", []).append(dict(LIFT))
 
 win_popup["components"].append({
     "type": "WinPopupHandler",
@@ -616,9 +641,9 @@ not_available["components"].append(
     {"type": "NotAvailablePopup", "levelTxt": "Panel/Level", "okBtn": "Panel/OkBtn"})
 
 # The custom rate popup (copied under the main menu's parent after some wins).
-rate_popup = node("RatePopup", stretch(), children=[
+rate_popup = node("RatePopup", stretch(), safe(False, ["Dim"]), children=[
     node("Dim", stretch(), image("#00000088")),
-    node("PopupBg", rt(size=(880, 760)), image(CREAM, radius=56), children=[
+    node("PopupBg", rt(size=(880, 760)), image(CREAM, radius=56), dict(FIT), children=[
         node("Stars", rt((0.5, 1), pivot=(0.5, 1), size=(600, 130), pos=(0, -40)), children=[
             node("Star%d" % i, rt((0, 0.5), pivot=(0, 0.5), size=(110, 110), pos=(i * 122, 0)),
                  image(GOLD, icon="star", raycast=False)) for i in range(5)]),
@@ -650,7 +675,7 @@ notifications_popup = popup("NotificationsPermission", (880, 760), [
 ])
 
 # Development only: the behaviour hides the whole panel unless the game runs with --debug.
-debug_panel = node("DebugPanel", stretch(), children=[
+debug_panel = node("DebugPanel", stretch(), safe(), children=[
     button("DebugBtn", rt((0, 0), pivot=(0, 0), size=(150, 110), pos=(30, 30)), "#00000088",
            label="DBG", label_size=40, radius=30),
     node("BtnsPanel", rt((0, 0), pivot=(0, 0), size=(560, 420), pos=(30, 160)),
@@ -790,7 +815,7 @@ tut_slots = [node(slot, rt((0.5, y), pivot=(0.5, y), size=(960, 200), pos=(0, of
              for slot, y, off in (("TopText", 1, -520), ("CenterText", 0.5, 0),
                                   ("BottomText", 0, 420))]
 ui["children"].insert(ui["children"].index(order_taken) + 2,
-                      node("TutText", stretch(), children=tut_slots))
+                      node("TutText", stretch(), safe(), children=tut_slots))
 for n in scene["nodes"]:
     if n["name"] == "Main Camera":
         for c in n["components"]:

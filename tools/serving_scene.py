@@ -233,9 +233,9 @@ def card_terminal(h):
                h.image(h.GOLD, radius=10, raycast=False)),
         h.node("Paid", h.rt((1, 0), pivot=(1, 0), size=(220, 70), pos=(-30, 30)),
                h.text("PAID", 52, h.WHITE, "MiddleRight", bold=True))])
-    # Clear of the bottom banner while it shows: the OK key sits where the banner would be.
+    # Shrinks to fit where the window is short (a landscape window above the banner strip).
     panel = h.node("Panel", h.rt((0.5, 0), pivot=(0.5, 0), size=(820, 1020), pos=(0, 40)),
-                   h.image("#3a4a5e", radius=70), {"type": "LiftBtnsOnBannerAd"}, children=[
+                   h.image("#3a4a5e", radius=70), dict(h.FIT), children=[
         h.node("Title", h.rt((0.5, 1), pivot=(0.5, 1), size=(760, 70), pos=(0, -14)),
                h.text("Card payment", 50, h.WHITE, bold=True)),
         screen,
@@ -244,7 +244,7 @@ def card_terminal(h):
         h.node("Keys", h.stretch(), children=keys),
         ok, swipe])
     h.landscape(panel, (1, 0.5), pivot=(1, 0.5), size=(820, 1020), pos=(-80, 0))
-    node = h.node("CardTerminal", h.stretch(), {"type": "CanvasGroup"},
+    node = h.node("CardTerminal", h.stretch(), h.safe(), {"type": "CanvasGroup"},
                   {"type": "StationPanel", "station": "CreditCard"},
                   {"type": "Animator", "controller": "anim/CardTerminal.controller.json"},
                   active=False, children=[panel])
@@ -287,13 +287,13 @@ def cash_panel(h):
         tags.append(h.node("Slot%d" % (s + 1), h.rt(size=(120, 60)),
                            h.text("", 40, "#1d2530", bold=True),
                            {"type": "NoteTag", "slot": s, "worldWidth": NOTE_WIDTH}))
-    return h.node("CashPanel", h.stretch(), {"type": "CanvasGroup"},
+    return h.node("CashPanel", h.stretch(), h.safe(), {"type": "CanvasGroup"},
                   {"type": "StationPanel", "station": "CashMachine"}, children=[
         h.node("Tags", h.stretch(), children=tags), display, hint])
 
 
 def served_banner(h):
-    return h.node("ServedBanner", h.stretch(), {"type": "CanvasGroup"},
+    return h.node("ServedBanner", h.stretch(), h.safe(), {"type": "CanvasGroup"},
                   {"type": "StationPanel", "station": "CustomerView", "fadeSeconds": 0.4},
                   children=[
         h.node("Banner", h.rt((0.5, 1), pivot=(0.5, 1), size=(820, 220), pos=(0, -260)),

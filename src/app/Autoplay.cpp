@@ -37,7 +37,6 @@
 #include "game/services/AdsHandler.h"
 #include "game/services/ConsentFormView.h"
 #include "game/services/HouseAdsView.h"
-#include "game/services/LiftBtnsOnBannerAd.h"
 #include "game/services/RatePrompt.h"
 #include "game/services/ReviewDialog.h"
 #include "game/serving/CashHandler.h"
@@ -209,12 +208,18 @@ bool Autoplay::MeetServices() {
                 }
                 return true;
             }
-    if (bannerSeen && !controlsLifted && GameManager::instance)
-        if (Node* btns = GameManager::instance->general.menuBottomBtns.Get())
-            if (auto* lift = btns->GetComponent<LiftBtnsOnBannerAd>(); lift && lift->lifted()) {
+    if (bannerSeen && !controlsLifted && GameManager::instance && view)
+        if (Node* btns = GameManager::instance->general.menuBottomBtns.Get()) {
+            auto* b = btns->GetComponent<RectTransform>();
+            auto* strip = view->banner.root.Get() ? view->banner.root->GetComponent<RectTransform>()
+                                                  : nullptr;
+            glm::vec4 br, sr;
+            if (b && strip && btns->activeInHierarchy() && b->WindowRect(br) &&
+                strip->WindowRect(sr) && br.y + br.w <= sr.y) {
                 controlsLifted = true;
                 Note("  bottom buttons lifted above the banner");
             }
+        }
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Node.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FitInside.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/InputField.h"
@@ -33,6 +34,7 @@ struct WalkState {
 struct NodeParts {
     RectTransform* rect = nullptr;
     CanvasGroup* group = nullptr;
+    FitInside* fit = nullptr;
 };
 
 NodeParts PartsOf(const Node* n) {
@@ -46,7 +48,12 @@ NodeParts PartsOf(const Node* n) {
                 continue;
             }
         if (!p.group)
-            if (auto* g = dynamic_cast<CanvasGroup*>(b); g && g->isActiveAndEnabled()) p.group = g;
+            if (auto* g = dynamic_cast<CanvasGroup*>(b); g && g->isActiveAndEnabled()) {
+                p.group = g;
+                continue;
+            }
+        if (!p.fit)
+            if (auto* f = dynamic_cast<FitInside*>(b); f && f->isActiveAndEnabled()) p.fit = f;
     }
     return p;
 }
@@ -99,7 +106,9 @@ void Advance(const Node* n, const NodeParts& parts, const WalkState& parent,
     if (parts.rect) {
         glm::vec2 rMin, size, pivotPoint;
         parts.rect->Place(parent.rectMin, parent.size, rMin, size, pivotPoint);
-        const glm::vec2 s(n->localScale());
+        glm::vec2 s(n->localScale());
+        if (parts.fit)
+            s *= parts.fit->FactorFor(parent.rectMin, parent.size, rMin, size, pivotPoint, s);
         self.offset = parent.offset + parent.scale * pivotPoint * (glm::vec2(1.0f) - s);
         self.scale = parent.scale * s;
         self.rectMin = rMin;
@@ -275,6 +284,17 @@ void UISystem::AppendDraws(std::vector<UIDraw>& out, std::vector<std::string>* s
                 g->AppendDraw(out, ctx);
     };
     WalkAll(visit);
+}
+
+void UISystem::ForEachDrawn(const std::function<void(const Node*, const UIDrawnNode&)>& visit) {
+    auto each = [&visit](Node* n, const WalkState& s) {
+        UIDrawnNode d;
+        d.window = s.window;
+        d.clip = s.clip;
+        d.alpha = s.alpha;
+        visit(n, d);
+    };
+    WalkAll(each);
 }
 
 void UISystem::Contribute(RenderFrame& frame) {

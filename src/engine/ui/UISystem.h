@@ -8,6 +8,7 @@
 // and earlier siblings before later ones; whatever draws later is on top and wins hits.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -38,6 +39,13 @@ struct UINodeFrame {
     glm::vec4 clip{0.0f, 0.0f, -1.0f, -1.0f};  // scroll views above; width < 0: none
 };
 
+// A live node as the draw walk meets it (UISystem::ForEachDrawn).
+struct UIDrawnNode {
+    glm::vec4 window{0.0f};                    // x, y, width, height in window pixels
+    glm::vec4 clip{0.0f, 0.0f, -1.0f, -1.0f};  // scroll views above; width < 0: none
+    float alpha = 1.0f;                        // canvas groups above, multiplied
+};
+
 class UISystem final : public EngineSystem {
 public:
     // The current engine's, or null.
@@ -51,6 +59,9 @@ public:
     // pixels), or null. Inactive nodes, disabled graphics, graphics under a CanvasGroup
     // that does not block raycasts and anything clipped away by a scroll view never catch it.
     Node* HitTest(glm::vec2 windowPixels);
+    // Every live node of every drawn canvas, in draw order (what draws later is on top):
+    // for layout checks that ask whether an element is cut off or covered.
+    void ForEachDrawn(const std::function<void(const Node*, const UIDrawnNode&)>& visit);
     // The frame of a node under a live canvas (laid out now); false when the node is inactive
     // or not under one.
     bool FrameOf(const Node* node, UINodeFrame& out);

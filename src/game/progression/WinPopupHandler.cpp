@@ -144,6 +144,7 @@ void WinPopupHandler::ReSetPopup() {
 
 void WinPopupHandler::EnableNoThanks() {
     canSetScroll = true;
+    opened = true;
     // Nothing else ever offers a way out of the recipe book, so it gets its close button
     // here; the level-complete popup is left only through continue.
     if (!iswinPopup) Show(closeBtn, true);
@@ -301,8 +302,12 @@ void WinPopupHandler::SetRecipePanel() {
                 v, [this, id] { PurchaseDish(id); }, v.unlockLevel == nextLevel);
         }
     }
+    // Once the popup is open a tab switch places its list at once: the opening's end, which
+    // lets the first list scroll, is not coming again.
+    if (!canPlayPopupAnim && opened) canSetScroll = true;
     if (canPlayPopupAnim) {
         canPlayPopupAnim = false;
+        opened = false;
         if (Animator* a = myAnim.Get())
             a->Play(iswinPopup ? SharedPref::WinPopup : SharedPref::PopupOpen);
     }

@@ -71,6 +71,7 @@ public:
     int variantCount = 0;
     int uVCount = 0;
     bool canPlayPopupAnim = true;
+    bool opened = false;  // the opening animation has ended since the popup was last set up
     int count = 0;
 
     static constexpr int kInitialBars = 12;

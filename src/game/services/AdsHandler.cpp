@@ -213,11 +213,15 @@ void AdsHandler::HideBannerAd() {
 }
 
 void AdsHandler::ShowMrecBanner(int Pos) {
-    if (ServiceReady()) Services::Ads().ShowMrec(PositionOf(Pos));
+    if (!ServiceReady()) return;
+    Services::Ads().ShowMrec(PositionOf(Pos));
+    mrecOnScreen = Pos == 0;
 }
 
 void AdsHandler::HideMrecBannerAd() {
-    if (ServiceReady()) Services::Ads().HideMrec();
+    if (!ServiceReady()) return;
+    Services::Ads().HideMrec();
+    mrecOnScreen = false;
 }
 
 void AdsHandler::ShowAppOpen() {

@@ -49,6 +49,7 @@ public:
     bool adsStarted = false;
     // The bottom banner was asked for and not hidden since (the layout makes room for it).
     bool bannerOnScreen = false;
+    bool mrecOnScreen = false;  // at the top, where ShowMrecBanner(0) puts it
 
     static void Describe(Fields<AdsHandler>& f);
 

@@ -8,7 +8,6 @@
 #include "engine/ui/Text.h"
 #include "game/presentation/PluginsIdSetter.h"
 #include "game/presentation/PrivacyPolicyScript.h"
-#include "game/services/LiftBtnsOnBannerAd.h"
 #include "services/LoadingSceneFixture.h"
 
 namespace {
@@ -134,7 +133,6 @@ TEST(HouseServicesOnLoad, TheConsentFormGatesTheAdsAndTheBannerLiftsTheMenu) {
     Node* banner = s.View()->banner.root.Get();
     EXPECT_TRUE(banner->activeSelf());
     Node* btns = GameManager::instance->general.menuBottomBtns.Get();
-    EXPECT_TRUE(btns->GetComponent<LiftBtnsOnBannerAd>()->lifted());
     // The lifted buttons clear the strip.
     glm::vec4 strip, buttons;
     ASSERT_TRUE(banner->GetComponent<RectTransform>()->WindowRect(strip));
