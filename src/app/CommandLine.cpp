@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/BuildInfo.h"
+#include "app/InstallPaths.h"
 #include "render/RenderQuality.h"
 
 namespace {
@@ -62,12 +64,38 @@ std::string Refusal(const ValueOption& o, const std::string& given) {
                            o.expected, given);
     return fmt::format("{}: expected {}, got {}", o.name, o.expected, Shown(given));
 }
-}  // namespace
 
-CommandLineResult ParseCommandLine(int argc, char** argv, AppOptions& o) {
+// The keys a window answers, for --help's footer and the man page.
+struct KeyHelp {
+    const char* key;
+    const char* what;
+};
+constexpr KeyHelp kKeys[] = {
+    {"Escape",
+     "one step back: closes a popup, leaves a level, asks to quit on the main menu\n"
+     "(the window's close button does the same)"},
+    {"F11", "fullscreen and back"},
+    {"F12", "saves a screenshot (carhop-N.png)"},
+    {"F3", "frame statistics, with the GL renderer and the quality in use"},
+};
+constexpr const char* kLogFile = "$XDG_STATE_HOME/carhop/carhop.log";
+
+// Every option carhop takes, bound to the AppOptions it fills. --help and the man page are
+// both read from the CLI11 app built here, so neither can list an option the other lacks.
+class OptionTable {
+public:
+    explicit OptionTable(AppOptions& o);
+    OptionTable(const OptionTable&) = delete;
+    OptionTable& operator=(const OptionTable&) = delete;
+
     CLI::App app{"Carhop: a drive-thru cooking game", "carhop"};
+    std::vector<ValueOption> values;
+    bool version = false;
+};
+
+OptionTable::OptionTable(AppOptions& o) {
     o.dataDir = DefaultDataDir();
-    o.contentDir = CARHOP_CONTENT_DIR;
+    o.contentDir = InstallPaths::DefaultContentDir();
 
     const auto inRange = [](const std::string& t, long long lo, long long hi, auto& into) {
         long long v = 0;
@@ -82,7 +110,7 @@ CommandLineResult ParseCommandLine(int argc, char** argv, AppOptions& o) {
             return true;
         };
     };
-    std::vector<ValueOption> values = {
+    values = {
         {"--frames", "N",
          fmt::format("Stop after this many frames, 1 to {} (headless without the bot: {})",
                      kMaxFrames, kHeadlessFrames),
@@ -108,8 +136,10 @@ CommandLineResult ParseCommandLine(int argc, char** argv, AppOptions& o) {
          }},
         {"--data-dir", "PATH", "Where progress is saved (default $XDG_DATA_HOME/carhop)",
          "a folder", path(o.dataDir)},
-        {"--content", "PATH", "Content directory (default: the repository's content/)", "a folder",
-         path(o.contentDir)},
+        {"--content", "PATH",
+         "Content directory (default: ../share/carhop from the program's folder; a build in its\n"
+         "own folder reads the source tree's content/)",
+         "a folder", path(o.contentDir)},
         {"--scene", "PATH", "First scene, relative to the content directory (scenes/Main.json)",
          "a scene file such as scenes/Main.json", path(o.scene)},
         {"--screenshot", "PATH", "Write a PNG of frame N (with --frames N) and exit",
@@ -137,11 +167,23 @@ CommandLineResult ParseCommandLine(int argc, char** argv, AppOptions& o) {
                  "(for a timer of your own; see the README)");
     app.add_flag("--verbose", o.verbose,
                  "Show every log line on the console (the log file always has them)");
+    app.add_flag("--version", version, "Print the version and the commit it was built from");
+    std::string keys;
+    for (const KeyHelp& k : kKeys) {
+        keys += fmt::format("  {:<8}", k.key);
+        for (const char* c = k.what; *c; ++c)
+            keys += *c == '\n' ? std::string("\n          ") : std::string(1, *c);
+        keys += '\n';
+    }
     app.footer(fmt::format(
-        "Keys: Escape or the window's close button goes back (closes a popup, leaves a level,\n"
-        "asks to quit on the main menu); F11 fullscreen; F12 screenshot; F3 frame statistics.\n"
-        "Log: {} (every line; the console shows only what needs you).\n",
-        "$XDG_STATE_HOME/carhop/carhop.log"));
+        "Keys:\n{}Log: {} (every line; the console shows only what needs you).\n", keys, kLogFile));
+}
+}  // namespace
+
+CommandLineResult ParseCommandLine(int argc, char** argv, AppOptions& o) {
+    OptionTable table(o);
+    CLI::App& app = table.app;
+    std::vector<ValueOption>& values = table.values;
 
     // Extras are reported after the values: a value-taking option left without its value eats
     // the next option, and the word after that is only a symptom.
@@ -160,6 +202,9 @@ CommandLineResult ParseCommandLine(int argc, char** argv, AppOptions& o) {
     } catch (const CLI::ParseError& e) {
         return {2, fmt::format("{}; see carhop --help", e.what())};
     }
+    if (table.version)
+        return {0,
+                fmt::format("carhop {} (commit {})\n", BuildInfo::Version(), BuildInfo::Commit())};
 
     for (ValueOption& v : values) {
         if (!app.get_option(v.name)->count()) continue;
@@ -180,4 +225,79 @@ CommandLineResult ParseCommandLine(int argc, char** argv, AppOptions& o) {
         o.seed =
             static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     return {};
+}
+
+namespace {
+// Text for roff: a dash that starts a word (an option) is a real minus, a backslash is
+// printed as one, and a line may not open with a request character.
+std::string Roff(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool wordStart = i == 0 || text[i - 1] == ' ' || text[i - 1] == '(' ||
+                               text[i - 1] == '-' || text[i - 1] == '\n';
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-' && wordStart)
+            out += "\\-";
+        else if (c == '\n')
+            out += ' ';
+        else
+            out += c;
+    }
+    if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+    return out;
+}
+}  // namespace
+
+std::string ManPage() {
+    AppOptions unused;
+    OptionTable table(unused);
+    std::string m = fmt::format(".TH CARHOP 6 \"{}\" \"carhop {}\" \"Games\"\n",
+                                BuildInfo::ReleaseDate(), BuildInfo::Version());
+    m += ".SH NAME\ncarhop \\- a drive\\-thru cooking game\n";
+    m += ".SH SYNOPSIS\n.B carhop\n[\\fIoptions\\fR]\n";
+    m += ".SH DESCRIPTION\n"
+         "A customer car drives up to the window; take its order on the order screen, cook "
+         "every portion at the six counters, serve it and take the payment by card or in "
+         "cash, then spend the coins on new recipes. The mouse stands in for a finger.\n"
+         ".PP\n"
+         "Without a display, or with \\fB\\-\\-headless\\fR, the game runs without a window; "
+         "with \\fB\\-\\-autoplay\\fR a bot plays it through the same pointer events a player "
+         "makes and prints what it did. Headless runs repeat exactly from their seed.\n";
+    m += ".SH OPTIONS\n";
+    for (const CLI::Option* opt : table.app.get_options()) {
+        const std::string names = opt->get_name(false, true);
+        if (names.empty()) continue;  // hidden
+        std::string shown;            // "-h, --help"
+        for (char c : names) shown += c == ',' ? std::string(", ") : std::string(1, c);
+        m += ".TP\n.B " + Roff(shown);
+        if (const std::string type = opt->get_type_name(); !type.empty())
+            m += " \\fI" + Roff(type) + "\\fR";
+        m += "\n" + Roff(opt->get_description()) + "\n";
+    }
+    m += ".SH KEYS\n";
+    for (const KeyHelp& k : kKeys) m += fmt::format(".TP\n.B {}\n{}\n", Roff(k.key), Roff(k.what));
+    m += ".SH FILES\n"
+         ".TP\n.I $XDG_DATA_HOME/carhop/prefs.sqlite\n"
+         "Saved progress and settings (\\fI~/.local/share/carhop\\fR without "
+         "\\fBXDG_DATA_HOME\\fR, or the folder given with \\fB\\-\\-data\\-dir\\fR).\n"
+         ".TP\n.I " +
+         Roff(kLogFile) +
+         "\n"
+         "Every log line (\\fI~/.local/state/carhop\\fR without \\fBXDG_STATE_HOME\\fR); the "
+         "console shows only what needs the player, or everything with \\fB\\-\\-verbose\\fR.\n"
+         ".TP\n.I $XDG_STATE_HOME/carhop/events.jsonl\n"
+         "The game's analytics events, kept on this machine; nothing is sent anywhere.\n"
+         ".TP\n.I " CARHOP_INSTALLED_CONTENT_DIR
+         "\n"
+         "The content (scenes, levels, dishes, sounds); a copy of the game moved elsewhere "
+         "reads \\fI../share/carhop\\fR from the program's folder.\n";
+    m += ".SH EXIT STATUS\n"
+         ".TP\n.B 0\nThe game ended normally.\n"
+         ".TP\n.B 1\nA bot run ended before the bot had played its rounds, or the renderer "
+         "failed.\n"
+         ".TP\n.B 2\nA bad option value or bad content; one line on standard error names "
+         "it.\n";
+    return m;
 }

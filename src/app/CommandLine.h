@@ -15,6 +15,9 @@ struct CommandLineResult {
 
 CommandLineResult ParseCommandLine(int argc, char** argv, AppOptions& options);
 
+// carhop.6 in roff, listing exactly the options ParseCommandLine takes, with --help's texts.
+std::string ManPage();
+
 // The largest values the options take; the frame cap of a bot run follows from kMaxLevels.
 inline constexpr long long kMaxFrames = 100'000'000;  // about 19 days of frames at 60 Hz
 inline constexpr int kMaxLevels = 1000;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "app/BuildInfo.h"
 #include "app/CommandLine.h"
 #include "app/PointerBridge.h"
 #include "desktop/SdlMixerBackend.h"
@@ -109,6 +110,8 @@ std::string SceneFault(const Scene& scene, const AppOptions& o, const std::strin
 int Boot(const AppOptions& o, Session& s, MixerOpening* mixer,
          std::unique_ptr<Prefs> prefs = nullptr) {
     Content::SetRoot(o.contentDir);
+    Log::Info(fmt::format("carhop {} (commit {}), content from {}", BuildInfo::Version(),
+                          BuildInfo::Commit(), o.contentDir));
     std::string error;
     DebugPanel::debugSwitch = o.debug;
     s.game = GameSession::Open(prefs ? std::move(prefs) : OpenPrefs(o),
@@ -209,6 +212,8 @@ int RunWindowed(const AppOptions& o) {
     wo.width = o.windowWidth;
     wo.height = o.windowHeight;
     wo.hidden = !o.screenshot.empty();
+    wo.appId = BuildInfo::AppId();
+    wo.iconFile = (std::filesystem::path(o.contentDir) / "icon.png").string();
     std::string error;
     auto window = Window::Create(wo, &error);
     if (!window) {

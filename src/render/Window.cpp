@@ -1,7 +1,10 @@
 #include "render/Window.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 #include <fmt/format.h>
+#include <stb_image.h>
 
 #include "engine/core/Log.h"
 
@@ -31,6 +34,10 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A drag that strays past the window's edge keeps reporting to us until the release.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+    // SDL reads the class from the environment when video starts; one the player set wins.
+    setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());  // the sound server's name for us
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SetError(error, fmt::format("no video device: {}", SDL_GetError()));
         return nullptr;
@@ -71,6 +78,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         return nullptr;  // the destructor releases the video subsystem
     }
     SDL_GL_MakeCurrent(self->window, self->context);
+    if (!options.iconFile.empty()) self->SetIcon(options.iconFile);
     int samplesGot = 0;
     if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samplesGot) == 0)
         self->msaaSamples = samplesGot;
@@ -82,6 +90,21 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         SDL_GL_SetSwapInterval(0);
     }
     return self;
+}
+
+void Window::SetIcon(const std::string& file) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        Log::Warning(fmt::format("Window: no icon from {} ({})", file, stbi_failure_reason()));
+        return;
+    }
+    if (SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, s);  // SDL keeps its own copy
+        SDL_FreeSurface(s);
+    }
+    stbi_image_free(pixels);
 }
 
 Window::~Window() {

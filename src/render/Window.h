@@ -23,7 +23,11 @@ struct SDL_Window;
 
 struct WindowOptions {
     std::string title = "Carhop";
-    int width = 540;  // window pixels; portrait like a phone
+    // The desktop entry's id: the window's class (X11) and app id (Wayland), which is how a
+    // dock puts the window under the menu entry's icon.
+    std::string appId = "carhop";
+    std::string iconFile;  // PNG of the window's icon; none when empty or unreadable
+    int width = 540;       // window pixels; portrait like a phone
     int height = 960;
     bool resizable = true;
     bool hidden = false;  // no visible window (tests, screenshots)
@@ -84,6 +88,7 @@ public:
 
 private:
     Window() = default;
+    void SetIcon(const std::string& file);
 
     SDL_Window* window = nullptr;
     void* context = nullptr;  // SDL_GLContext
