@@ -28,7 +28,7 @@ root="$tmp/root"
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2 libsdl2-mixer libbullet libsqlite3 libspdlog fonts-dejavu-core; do
+for lib in libsdl2 libsdl2-mixer libbullet libsqlite3 libspdlog fonts-dejavu-core libgl1 libegl1; do
   printf '%s' "$depends" | grep -q "$lib" || fail "Depends lacks $lib: $depends"
 done
 
