@@ -22,4 +22,9 @@ struct AppOptions {
     std::string quality;  // auto, low or high; empty: the saved preference (auto at first)
     bool debug = false;   // the debug panel (coins, level) in the game scene
     bool postDueReminders = false;  // post the reminders that fell due, then exit
+    std::string record;             // write this run's input here (windowed runs: the state folder)
+    std::string replay;             // play this recording back instead of taking input
+    bool dataDirGiven = false;
+    // Not an option: scene loads take a fixed number of frames (recorded and replayed runs).
+    bool steadySceneLoads = false;
 };

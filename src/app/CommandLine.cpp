@@ -7,12 +7,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <type_traits>
 #include <vector>
 
 #include "app/BuildInfo.h"
 #include "app/InstallPaths.h"
+#include "platform/local/LocalServices.h"
 #include "render/RenderQuality.h"
 
 namespace {
@@ -63,6 +65,26 @@ std::string Refusal(const ValueOption& o, const std::string& given) {
         return fmt::format("{}: expected {}, got the option {} (is the value missing?)", o.name,
                            o.expected, given);
     return fmt::format("{}: expected {}, got {}", o.name, o.expected, Shown(given));
+}
+
+// --content must be a folder holding the game's content and --scene a file in it; named by
+// the option they came from, as every other refusal of the command line is.
+std::string ContentFault(const AppOptions& o) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(o.contentDir, ec))
+        return fmt::format("--content: {} is not a folder", Shown(o.contentDir));
+    if (!fs::is_regular_file(fs::path(o.contentDir) / "levels.json", ec))
+        return fmt::format("--content: {} holds no levels.json; is it the game's content folder?",
+                           Shown(o.contentDir));
+    const fs::path scene =
+        fs::path(o.scene).is_absolute() ? fs::path(o.scene) : fs::path(o.contentDir) / o.scene;
+    if (fs::is_directory(scene, ec))
+        return fmt::format("--scene: {} is a folder, expected a file", Shown(o.scene));
+    if (!fs::is_regular_file(scene, ec))
+        return fmt::format("--scene: no scene {} in the content folder {}", Shown(o.scene),
+                           o.contentDir);
+    return {};
 }
 
 // The keys a window answers, for --help's footer and the man page.
@@ -140,10 +162,18 @@ OptionTable::OptionTable(AppOptions& o) {
          "Content directory (default: ../share/carhop from the program's folder; a build in its\n"
          "own folder reads the source tree's content/)",
          "a folder", path(o.contentDir)},
-        {"--scene", "PATH", "First scene, relative to the content directory (scenes/Main.json)",
+        {"--scene", "PATH",
+         "First scene, relative to the content directory (default scenes/Loading.json)",
          "a scene file such as scenes/Main.json", path(o.scene)},
         {"--screenshot", "PATH", "Write a PNG of frame N (with --frames N) and exit",
          "a file name such as out.png", path(o.screenshot)},
+        {"--record", "PATH",
+         "Write this run's input to a recording (windowed runs keep theirs in the state folder)",
+         "a file name such as run.carhop-rec", path(o.record)},
+        {"--replay", "PATH",
+         "Play a recording back frame for frame (headless unless a window is asked for); the\n"
+         "save it makes goes to --data-dir, by default a fresh folder in the state folder",
+         "a recording such as run.carhop-rec", path(o.replay)},
         {"--quality", "Q",
          "Rendering: auto (low on a software renderer, the default), low or high; remembered",
          "auto, low or high",
@@ -216,6 +246,11 @@ CommandLineResult ParseCommandLine(int argc, char** argv, AppOptions& o) {
             2, fmt::format("{} {}; see carhop --help",
                            option ? "unknown option" : "unexpected argument", Shown(rest.front()))};
     }
+
+    o.dataDirGiven = app.get_option("--data-dir")->count() > 0;
+    if (!o.replay.empty() && !o.dataDirGiven) o.dataDir = LocalCrashReports::StateDir() + "/replay";
+    // Settled before anything is written: a mistyped folder must not leave a save or a log.
+    if (std::string fault = ContentFault(o); !fault.empty()) return {2, fault};
 
     if (!o.screenshot.empty() && !HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (!HasDisplay()) o.headless = o.screenshot.empty();

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "app/BuildInfo.h"
 #include "app/CommandLine.h"
 #include "app/PointerBridge.h"
+#include "app/Recording.h"
 #include "desktop/SdlMixerBackend.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/SceneLoader.h"
@@ -74,6 +77,145 @@ std::string SavePath(const AppOptions& o) {
     return o.dataDir + "/prefs.sqlite";
 }
 
+// --- recording and replay ----------------------------------------------------------------
+
+// The wall clock and the network are the two things besides input that reach game logic from
+// outside. Recorded, each read is numbered and only a read that differs from the one before
+// goes on the tape; replayed, the n-th read answers what it answered then.
+class RecordingClock final : public ::Clock {
+public:
+    RecordingClock(std::unique_ptr<::Clock> inner, TapeRecorder& tape)
+        : inner(std::move(inner)), tape(tape) {}
+    std::int64_t Now() override {
+        const std::int64_t v = inner->Now();
+        if (++reads == 1 || v != last) tape.Clock(reads, v);
+        last = v;
+        return v;
+    }
+
+private:
+    std::unique_ptr<::Clock> inner;
+    TapeRecorder& tape;
+    std::uint64_t reads = 0;
+    std::int64_t last = 0;
+};
+
+class RecordingNetwork final : public Network {
+public:
+    RecordingNetwork(std::unique_ptr<Network> inner, TapeRecorder& tape)
+        : inner(std::move(inner)), tape(tape) {}
+    NetworkReachability Reachability() override {
+        const NetworkReachability v = inner->Reachability();
+        if (++reads == 1 || v != last) tape.Net(reads, static_cast<int>(v));
+        last = v;
+        return v;
+    }
+
+private:
+    std::unique_ptr<Network> inner;
+    TapeRecorder& tape;
+    std::uint64_t reads = 0;
+    NetworkReachability last = NetworkReachability::NotReachable;
+};
+
+// The answers of one kind of read, in the order they changed.
+class TapeAnswers {
+public:
+    TapeAnswers(const Tape& tape, TapeEvent::Kind kind, std::int64_t before) : value(before) {
+        for (const TapeEvent& e : tape.Events())
+            if (e.kind == kind) changes.emplace_back(e.index, e.value);
+    }
+    std::int64_t Next() {
+        ++reads;
+        while (next < changes.size() && changes[next].first <= reads)
+            value = changes[next++].second;
+        return value;
+    }
+
+private:
+    std::vector<std::pair<std::uint64_t, std::int64_t>> changes;
+    std::size_t next = 0;
+    std::uint64_t reads = 0;
+    std::int64_t value;
+};
+
+class ReplayClock final : public ::Clock {
+public:
+    explicit ReplayClock(const Tape& tape) : answers(tape, TapeEvent::Clock, 0) {}
+    std::int64_t Now() override { return answers.Next(); }
+
+private:
+    TapeAnswers answers;
+};
+
+class ReplayNetwork final : public Network {
+public:
+    explicit ReplayNetwork(const Tape& tape) : answers(tape, TapeEvent::Net, 0) {}
+    NetworkReachability Reachability() override {
+        return static_cast<NetworkReachability>(answers.Next());
+    }
+
+private:
+    TapeAnswers answers;
+};
+
+// A replay opens no browser.
+class ReplayUrlOpener final : public UrlOpener {
+protected:
+    bool Launch(const std::string&) override { return true; }
+};
+
+std::string ReadWholeFile(const std::string& path, bool* found) {
+    std::ifstream in(path, std::ios::binary);
+    *found = static_cast<bool>(in);
+    if (!in) return {};
+    std::stringstream whole;
+    whole << in.rdbuf();
+    return whole.str();
+}
+
+// What the run starts from, for the header: the options that shape it and the save as it is.
+RecordingHeader HeaderFor(const AppOptions& o) {
+    RecordingHeader h;
+    h.build = RecordingBuild();
+    h.seed = o.seed;
+    h.width = o.windowWidth;
+    h.height = o.windowHeight;
+    h.scene = o.scene;
+    h.offline = o.offline;
+    h.autoplay = o.autoplay;
+    h.levels = o.autoplayLevels;
+    h.quality = o.quality;
+    const std::string save = o.dataDir + "/prefs.sqlite";
+    h.save = ReadWholeFile(save, &h.hadSave);
+    bool walFound = false;
+    h.saveWal = ReadWholeFile(save + "-wal", &walFound);
+    return h;
+}
+
+// The recorder of this run: --record's file, else a windowed run's own in the state folder
+// (the one before kept as previous-run), else none.
+std::unique_ptr<TapeRecorder> StartRecording(const AppOptions& o) {
+    std::string path = o.record;
+    const bool byDefault = path.empty() && !o.headless && o.screenshot.empty();
+    if (byDefault) {
+        path = DefaultRecordingPath(LocalCrashReports::StateDir());
+        std::error_code ec;
+        std::filesystem::rename(
+            path, std::filesystem::path(path).replace_filename("previous-run.carhop-rec"), ec);
+    }
+    if (path.empty()) return nullptr;
+    std::string error;
+    auto tape = TapeRecorder::Create(path, HeaderFor(o), &error);
+    // The player's own recording is a convenience, never a reason to bother them.
+    if (!tape && byDefault)
+        Log::Warning(fmt::format("Recording: {}; this run is not recorded", error));
+    else if (!tape)
+        Log::Alert(LogLevel::Warning,
+                   fmt::format("Recording: {}; this run is not recorded", error));
+    return tape;
+}
+
 struct Session {
     std::unique_ptr<GameSession> game;
     std::unique_ptr<Engine> engine;
@@ -87,21 +229,26 @@ std::unique_ptr<Prefs> OpenPrefs(const AppOptions& o) {
 
 // What the kitchen needs of a scene and the tables together, settled before play; empty
 // when it holds or the scene has no kitchen.
-std::string KitchenFault(const Scene& scene, const AppOptions& o, const std::string& file) {
+std::string KitchenFault(const Scene& scene, const std::string& file) {
     const GameSession* session = GameSession::Current();
     if (!session) return {};
     return KitchenContentCheck::CheckScene(scene, session->content.gameData.allLevels,
-                                           session->content.allDishesData,
-                                           (std::filesystem::path(o.contentDir) / file).string());
+                                           session->content.allDishesData, file);
 }
 
 // The same for what serving and payment need of the scene.
-std::string SceneFault(const Scene& scene, const AppOptions& o, const std::string& file) {
-    std::string fault = KitchenFault(scene, o, file);
-    if (fault.empty())
-        fault = ServingContentCheck::CheckScene(
-            scene, (std::filesystem::path(o.contentDir) / file).string());
+std::string SceneFault(const Scene& scene, const std::string& file) {
+    std::string fault = KitchenFault(scene, file);
+    if (fault.empty()) fault = ServingContentCheck::CheckScene(scene, file);
     return fault;
+}
+
+// A content fault stops the run: one line for the person who started it, and the same line in
+// the log file for whoever reads it later.
+int RefuseContent(const std::string& fault) {
+    Log::Write(LogLevel::Error, fault);
+    std::fprintf(stderr, "%s\n", fault.c_str());
+    return 2;
 }
 
 // Services, content and the first scene; exit status on failure (2: bad content). Without a
@@ -116,42 +263,27 @@ int Boot(const AppOptions& o, Session& s, MixerOpening* mixer,
     DebugPanel::debugSwitch = o.debug;
     s.game = GameSession::Open(prefs ? std::move(prefs) : OpenPrefs(o),
                                std::make_unique<SeededRandom>(o.seed), &error);
-    if (!s.game) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
+    if (!s.game) return RefuseContent(error);
     s.engine = std::make_unique<Engine>();
     // The real mixer falls back to silence by itself when there is no audio device.
     if (mixer && mixer->valid())
         if (auto* audio = s.engine->GetSystem<AudioSystem>()) audio->UseBackend(mixer->get());
     // Runs that step fixed frames switch scenes on the same frame every time.
-    if (o.headless || o.autoplay || !o.screenshot.empty())
+    if (o.headless || o.autoplay || !o.screenshot.empty() || o.steadySceneLoads)
         if (auto* scenes = s.engine->GetSystem<SceneManager>()) scenes->SetDeterministic(true);
     // The game scene comes after the loading screen, in the background; its content is
     // checked now all the same, so a fault in it stops the run here and not mid-way.
     if (o.scene != test2::kGameScene) {
         Scene* check = SceneLoader::LoadScene(*s.engine, test2::kGameScene, &error, false);
-        if (!check) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
-        }
-        error = SceneFault(*check, o, test2::kGameScene);
+        if (!check) return RefuseContent(error);
+        error = SceneFault(*check, test2::kGameScene);
         s.engine->UnloadScene(check);
-        if (!error.empty()) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
-        }
+        if (!error.empty()) return RefuseContent(error);
     }
     Scene* first = SceneLoader::LoadScene(*s.engine, o.scene, &error);
-    if (!first) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
-    error = SceneFault(*first, o, o.scene);
-    if (!error.empty()) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
+    if (!first) return RefuseContent(error);
+    error = SceneFault(*first, o.scene);
+    if (!error.empty()) return RefuseContent(error);
     return 0;
 }
 
@@ -171,7 +303,7 @@ void Shutdown(Session& s) {
     s.game.reset();
 }
 
-int RunHeadless(const AppOptions& o) {
+int RunHeadless(const AppOptions& o, TapeRecorder* tape) {
     Session s;
     if (int status = Boot(o, s, nullptr)) return status;
     s.engine->SetScreenSize(o.windowWidth, o.windowHeight);
@@ -183,9 +315,15 @@ int RunHeadless(const AppOptions& o) {
     int frames = 0;
     for (; frames < limit; ++frames) {
         if (bot && bot->Done()) break;
-        if (bot) bot->Tick();
+        if (bot) {
+            if (tape) tape->Bot();
+            bot->Tick();
+        }
+        if (tape) tape->Step(kHeadlessDt);
         s.engine->Step(kHeadlessDt);
+        if (tape) tape->Size(o.windowWidth, o.windowHeight);
         s.engine->BuildRenderFrame(frame, o.windowWidth, o.windowHeight);
+        if (tape) tape->EndFrame();
     }
     std::printf("carhop: %d frames headless (%.1f s of game time), seed %llu\n", frames,
                 frames * kHeadlessDt, static_cast<unsigned long long>(o.seed));
@@ -200,7 +338,7 @@ int RunHeadless(const AppOptions& o) {
     return status;
 }
 
-int RunWindowed(const AppOptions& o) {
+int RunWindowed(const AppOptions& o, TapeRecorder* tape) {
 #ifdef __GLIBC__
     // The software GL driver starts a thread per core, and glibc would give every thread that
     // allocates an arena of its own: each keeps pages it has freed. One arena measured 1.7 MB
@@ -221,7 +359,7 @@ int RunWindowed(const AppOptions& o) {
         AppOptions h = o;
         h.headless = true;
         h.autoplay = true;
-        return RunHeadless(h);
+        return RunHeadless(h, tape);
     }
     // The audio device comes up while the renderer and the content do.
     MixerOpening mixer;
@@ -273,11 +411,17 @@ int RunWindowed(const AppOptions& o) {
                     window->ToggleFullscreen();
                     break;
                 case WindowEvent::FocusLost:
-                    if (focused) s.engine->SetPaused(true);
+                    if (focused) {
+                        if (tape) tape->Pause(true);
+                        s.engine->SetPaused(true);
+                    }
                     focused = false;
                     break;
                 case WindowEvent::FocusGained:
-                    if (!focused) s.engine->SetPaused(false);
+                    if (!focused) {
+                        if (tape) tape->Pause(false);
+                        s.engine->SetPaused(false);
+                    }
                     focused = true;
                     break;
                 case WindowEvent::Screenshot: {
@@ -295,12 +439,14 @@ int RunWindowed(const AppOptions& o) {
         }
         if (bot) {
             if (bot->Done()) running = !o.screenshot.empty() && frameNo < o.frames;
+            if (tape) tape->Bot();
             bot->Tick();
         }
         const auto now = Clock::now();
         if (reminders && std::chrono::duration<double>(now - lastReminderCheck).count() >=
                              kReminderCheckSeconds) {
             lastReminderCheck = now;
+            if (tape) tape->Reminders();
             reminders->PostDue(::Clock::Shared().Now());
         }
         float dt = std::chrono::duration<float>(now - last).count();
@@ -308,9 +454,12 @@ int RunWindowed(const AppOptions& o) {
         // Screenshots and bot runs step fixed frames so they show the same thing every time.
         if (!o.screenshot.empty() || bot) dt = kHeadlessDt;
         dt = std::min(dt, 0.1f);
+        if (tape) tape->Step(dt);
         s.engine->Step(dt);
         const glm::ivec2 size = window->Size();
+        if (tape) tape->Size(size.x, size.y);
         s.engine->BuildRenderFrame(frame, size.x, size.y);
+        if (tape) tape->EndFrame();
         const auto drawStart = Clock::now();
         renderer->Draw(frame);
         ++frameNo;
@@ -337,6 +486,7 @@ int RunWindowed(const AppOptions& o) {
     if (o.stats) std::printf("%s\n", renderer->Stats().Summary().c_str());
     int status = 0;
     if (bot) {
+        for (const std::string& line : bot->levelLines) std::printf("%s\n", line.c_str());
         std::printf("%s", bot->Summary().c_str());
         std::fflush(stdout);
         // Closing the window early is the player's choice; only --frames running out is a
@@ -366,12 +516,168 @@ int PostDueReminders(const AppOptions& o) {
     return 0;
 }
 
-int RunGame(const AppOptions& o) {
-    if (o.postDueReminders) return PostDueReminders(o);
-    // The desktop's services for this run; --offline pins the network to unreachable. The
-    // reminders are kept in the save, the analytics beside the log.
-    Services::Set set = LocalServices(o.offline, SavePath(o), LocalCrashReports::StateDir());
+namespace {
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Plays a tape back headless: the run's options and starting save from its header, then its
+// events in order. A bot run's bot takes its turns where it took them, muted.
+int RunReplay(const AppOptions& given) {
+    std::string error;
+    const std::unique_ptr<Tape> tape = Tape::Load(given.replay, &error);
+    if (!tape) {
+        std::fprintf(stderr, "carhop: %s\n", error.c_str());
+        return 2;
+    }
+    const RecordingHeader& h = tape->Header();
+    AppOptions o = given;
+    o.seed = h.seed;
+    o.windowWidth = h.width;
+    o.windowHeight = h.height;
+    o.scene = h.scene;
+    o.offline = h.offline;
+    o.autoplay = h.autoplay;
+    o.autoplayLevels = h.levels;
+    o.quality = h.quality;
+    o.headless = true;
+    o.steadySceneLoads = true;
+
+    namespace fs = std::filesystem;
+    const std::string save = SavePath(o);
+    std::error_code ec;
+    fs::create_directories(o.dataDir, ec);
+    if (o.dataDirGiven && fs::exists(save, ec)) {
+        std::fprintf(stderr,
+                     "carhop: --replay: --data-dir %s already holds a save; give an empty "
+                     "folder, the replay writes its own\n",
+                     o.dataDir.c_str());
+        return 2;
+    }
+    for (const char* extra : {"", "-wal", "-shm", ".lock"}) fs::remove(save + extra, ec);
+    if (h.hadSave) WriteWholeFile(save, h.save);
+    if (!h.saveWal.empty()) WriteWholeFile(save + "-wal", h.saveWal);
+
+    // The services of the recorded run, answering as they answered then; nothing leaves the
+    // machine and the analytics stay beside the replay's save.
+    Services::Set set = LocalServices(o.offline, save, o.dataDir);
+    set.net = std::make_unique<ReplayNetwork>(*tape);
+    set.url = std::make_unique<ReplayUrlOpener>();
+    set.notifications =
+        std::make_unique<DesktopNotifications>(save, [](const Notification&) { return true; });
     AddHouseServices(set);
     ScopedServices services(std::move(set));
-    return o.headless ? RunHeadless(o) : RunWindowed(o);
+    std::unique_ptr<::Clock> systemClock = ::Clock::SetShared(std::make_unique<ReplayClock>(*tape));
+
+    std::unique_ptr<Prefs> prefs = OpenPrefs(o);
+    if (!o.quality.empty()) ChosenQuality(o, *prefs);
+    Session s;
+    if (int status = Boot(o, s, nullptr, std::move(prefs))) {
+        ::Clock::SetShared(std::move(systemClock));
+        return status;
+    }
+    std::unique_ptr<Autoplay> bot;
+    if (o.autoplay) bot = std::make_unique<Autoplay>(o.autoplayLevels, o.seed);
+    auto* reminders = dynamic_cast<DesktopNotifications*>(&Services::Notifications());
+    RenderFrame frame;
+    float dt = kHeadlessDt;
+    int width = o.windowWidth, height = o.windowHeight;
+    std::uint64_t frames = 0;
+    for (const TapeEvent& e : tape->Events()) {
+        switch (e.kind) {
+            case TapeEvent::Pointer:
+                Input::InjectPointer(e.phase, e.position);
+                break;
+            case TapeEvent::Release:
+                Input::ReleasePointer();
+                break;
+            case TapeEvent::Key:
+                Input::InjectKey(e.key);
+                break;
+            case TapeEvent::Text:
+                Input::InjectText(e.text);
+                break;
+            case TapeEvent::Submit:
+                Input::SubmitText();
+                break;
+            case TapeEvent::Pause:
+                s.engine->SetPaused(e.value != 0);
+                break;
+            case TapeEvent::Size:
+                width = e.width;
+                height = e.height;
+                break;
+            case TapeEvent::Step:
+                dt = e.dt;
+                break;
+            case TapeEvent::Reminders:
+                if (reminders) reminders->PostDue(::Clock::Shared().Now());
+                break;
+            case TapeEvent::Bot:
+                if (bot) {
+                    Input::SetMuted(true);
+                    bot->Tick();
+                    Input::SetMuted(false);
+                }
+                break;
+            case TapeEvent::Frames:
+                for (std::uint64_t i = 0; i < e.index; ++i) {
+                    s.engine->Step(dt);
+                    s.engine->BuildRenderFrame(frame, width, height);
+                }
+                frames += e.index;
+                break;
+            case TapeEvent::Clock:
+            case TapeEvent::Net:
+                break;  // answered by the replay's clock and network
+        }
+    }
+    std::printf("carhop: replayed %llu frames of %s, seed %llu; its save is %s\n",
+                static_cast<unsigned long long>(frames), given.replay.c_str(),
+                static_cast<unsigned long long>(o.seed), save.c_str());
+    if (bot) {
+        for (const std::string& line : bot->levelLines) std::printf("%s\n", line.c_str());
+        std::printf("%s", bot->Summary().c_str());
+    }
+    std::fflush(stdout);
+    Shutdown(s);
+    ::Clock::SetShared(std::move(systemClock));
+    return 0;
+}
+}  // namespace
+
+int RunGame(const AppOptions& given) {
+    if (given.postDueReminders) return PostDueReminders(given);
+    if (!given.replay.empty()) return RunReplay(given);
+    AppOptions o = given;
+    // A recorded run must load its scenes on the same frames when it is played back.
+    std::unique_ptr<TapeRecorder> tape = StartRecording(o);
+    o.steadySceneLoads = tape != nullptr;
+    std::unique_ptr<::Clock> systemClock;
+    if (tape) {
+        Input::SetTap(tape.get());
+        systemClock = ::Clock::SetShared(nullptr);
+        ::Clock::SetShared(std::make_unique<RecordingClock>(std::move(systemClock), *tape));
+        LocalCrashReports::KeepBesideReports([rec = tape.get()] {
+            rec->Flush();
+            return rec->Path();
+        });
+    }
+    int status = 0;
+    {
+        // The desktop's services for this run; --offline pins the network to unreachable.
+        // The reminders are kept in the save, the analytics beside the log.
+        Services::Set set = LocalServices(o.offline, SavePath(o), LocalCrashReports::StateDir());
+        if (tape) set.net = std::make_unique<RecordingNetwork>(std::move(set.net), *tape);
+        AddHouseServices(set);
+        ScopedServices services(std::move(set));
+        status = o.headless ? RunHeadless(o, tape.get()) : RunWindowed(o, tape.get());
+    }
+    if (tape) {
+        LocalCrashReports::KeepBesideReports(nullptr);
+        Input::SetTap(nullptr);
+        ::Clock::SetShared(nullptr);
+    }
+    return status;
 }

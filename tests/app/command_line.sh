@@ -45,7 +45,20 @@ done <<'TABLE'
 --quality|--quality;got the option --data-dir
 --bogus|unknown option;'--bogus';--help
 stray|unexpected argument;'stray'
+--content /nonexistent|--content;'/nonexistent';is not a folder
+--content /tmp|--content;'/tmp';holds no levels.json
+--scene nope.json|--scene;'nope.json';no scene
+--scene scenes|--scene;'scenes';is a folder, expected a file
+--replay /nonexistent.carhop-rec|--replay;/nonexistent.carhop-rec;cannot be read
 TABLE
+
+# A refused content folder or scene leaves nothing behind: no save, no log.
+[ -e "$tmp/data/prefs.sqlite" ] && fail "a refused command line left a save"
+[ -e "$tmp/state/carhop/carhop.log" ] && fail "a refused command line left a log"
+
+# The help names each option's real default.
+"$bin" --help | grep -- "--scene" | grep -qF "default scenes/Loading.json" ||
+  fail "--help names the wrong default scene"
 
 # The largest values are taken: the run starts (and the seed does not wrap).
 out=$(env -u DISPLAY "$bin" --headless --frames 3 --seed 18446744073709551615 --window 8192x64 \

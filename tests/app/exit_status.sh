@@ -84,7 +84,7 @@ for top in scene["nodes"]:
                 c["slots"] = c["slots"][:1]
 json.dump(scene, open(path, "w"))
 PY
-  refused "kitchen $1" "$tmp/content/scenes/Main\.json" "$tmp/content/scenes/Main.json: at $2" -F
+  refused "kitchen $1" "scenes/Main\.json" "scenes/Main.json: at $2" -F
 }
 kitchen_case no-pizza "/DishMachinesHandler/DishMachinesHandler/dishMachines: no counter PizzaCounter, which level 18 orders"
 kitchen_case one-wrap-slot "/World/DishMachinesHolder/WrapCounter/DishMachineConfig/slots: counter WrapCounter has 1 slot(s), but a portion of Wap can be offered 4 slot item(s)"
@@ -116,6 +116,23 @@ for case in "number:scenes/Main.json:a number out of range" \
   fi
   refused "$what" "" "$file: .*$says"
 done
+
+# A folder where a content file belongs is said to be one; the log file has the line too.
+fresh
+rm "$tmp/content/anim/Popup.controller.json" && mkdir "$tmp/content/anim/Popup.controller.json"
+refused "folder for a file" "" "anim/Popup.controller.json: is a folder, expected a file"
+grep -qF "anim/Popup.controller.json: is a folder, expected a file" "$tmp/state/carhop/carhop.log" ||
+  fail "the content refusal is not in the log file"
+
+# A number saved as text by hand is read as that number.
+"$bin" --headless --frames 3 --scene scenes/Main.json --content "$content" \
+  --data-dir "$tmp/text" >/dev/null 2>&1 || fail "first run for the text save failed"
+sqlite3 "$tmp/text/prefs.sqlite" \
+  "INSERT INTO prefs VALUES('HighestLevel', 0, '7') ON CONFLICT(key) DO UPDATE SET value = '7';"
+out=$("$bin" --headless --autoplay --levels 1 --frames 600 --content "$content" \
+  --data-dir "$tmp/text" 2>&1)
+printf '%s\n' "$out" | grep -q "pressed Play on the main menu (level 7)" ||
+  fail "a level saved as the text '7' did not start level 7: $(printf '%s\n' "$out" | grep -m1 Play)"
 
 # A save from a newer version is read and left exactly as it was.
 "$bin" --headless --frames 3 --scene scenes/Main.json --content "$content" \

@@ -123,6 +123,10 @@ std::shared_ptr<const json> ParseFile(const std::string& relative, std::string* 
                              std::to_string(ContentLimits::kMaxFileBytes / (1024 * 1024)) + " MB");
         return nullptr;
     }
+    if (std::filesystem::is_directory(full, ec)) {
+        if (error) *error = OneLine(relative + ": is a folder, expected a file (" + full + ")");
+        return nullptr;
+    }
     std::ifstream in(full, std::ios::binary);
     if (!in) {
         if (error) *error = OneLine(relative + ": cannot be read (looked in " + full + ")");

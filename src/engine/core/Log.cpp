@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,9 @@ struct Routing {
     bool verbose = false;
     std::shared_ptr<spdlog::logger> file;     // the file only (may have no sink)
     std::shared_ptr<spdlog::logger> console;  // the console only
+    // The file could not be written (a full disk): it is left alone for the rest of the run.
+    std::atomic<bool> fileFailed = false;
+    std::string fileError;
 };
 Routing& Route() {
     static Routing r;
@@ -54,6 +58,8 @@ void ResetLocked() {
     r.file.reset();
     r.console.reset();
     r.verbose = false;
+    r.fileFailed = false;
+    r.fileError.clear();
 }
 
 void Emit(LogLevel level, std::string_view msg, bool alert) {
@@ -63,7 +69,7 @@ void Emit(LogLevel level, std::string_view msg, bool alert) {
         if (r.enabled) spdlog::default_logger_raw()->log(spd, "{}", msg);
         return;
     }
-    r.file->log(spd, "{}", msg);
+    if (!r.fileFailed) r.file->log(spd, "{}", msg);
     if (r.enabled && (alert || r.verbose)) r.console->log(spd, "{}", msg);
 }
 }  // namespace
@@ -116,6 +122,16 @@ bool Configure(const LogSetup& setup, std::string* error) {
         r.file->sinks().push_back(fileSink);
         // A crash must not eat the last lines; they are few enough to flush each one.
         r.file->flush_on(spdlog::level::info);
+        // The library's own report ("LOG ERROR #0001 ... No space left on device") would
+        // reach the player on every line. The log is for later reading; a disk too full for it
+        // stops it quietly (said once with --verbose), and the game plays on.
+        r.file->set_error_handler([](const std::string& what) {
+            Routing& route = Route();
+            if (route.fileFailed.exchange(true)) return;
+            route.fileError = what;
+            if (route.verbose && route.enabled && route.console)
+                route.console->warn("Log: stopped writing the log file ({})", what);
+        });
     } catch (const spdlog::spdlog_ex& e) {
         if (error) *error = e.what();
         return false;

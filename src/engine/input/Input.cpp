@@ -112,6 +112,8 @@ Node* Input::PressedNode() {
 // --- feeding -------------------------------------------------------------------------------
 
 void Input::InjectPointer(PointerPhase phase, glm::vec2 windowPixels) {
+    if (injectionsMuted) return;
+    if (inputTap) inputTap->Pointer(phase, windowPixels);
     if (Input* in = Instance()) in->Queue(phase, windowPixels);
 }
 
@@ -134,11 +136,15 @@ void Input::Queue(PointerPhase phase, glm::vec2 p, bool cancel) {
 }
 
 void Input::InjectText(const std::string& text) {
+    if (injectionsMuted) return;
+    if (inputTap) inputTap->Text(text);
     UISystem* ui = UISystem::Current();
     if (InputField* f = ui ? ui->FocusedInputField() : nullptr) f->InjectText(text);
 }
 
 void Input::SubmitText() {
+    if (injectionsMuted) return;
+    if (inputTap) inputTap->Submit();
     UISystem* ui = UISystem::Current();
     if (InputField* f = ui ? ui->FocusedInputField() : nullptr) f->SubmitText();
 }
@@ -188,10 +194,14 @@ bool Input::GetKeyDown(KeyCode key) {
 }
 
 void Input::InjectKey(KeyCode key) {
+    if (injectionsMuted) return;
+    if (inputTap) inputTap->Key(key);
     if (Input* in = Instance()) in->keysQueued |= 1u << static_cast<unsigned>(key);
 }
 
 void Input::ReleasePointer() {
+    if (injectionsMuted) return;
+    if (inputTap) inputTap->Release();
     if (Input* in = Instance()) {
         const glm::vec2 at = !in->queue.empty() ? in->queue.back().position : in->position;
         in->Queue(PointerPhase::Up, at);

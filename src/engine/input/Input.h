@@ -41,6 +41,17 @@ enum class PointerPhase : std::uint8_t { Down, Move, Up };
 // Escape stands for the back key of a phone as well.
 enum class KeyCode : std::uint8_t { Escape };
 
+// Hears every injection in the order it is made, before it takes effect (a run's recording).
+class InputTap {
+public:
+    virtual ~InputTap() = default;
+    virtual void Pointer(PointerPhase phase, glm::vec2 windowPixels) = 0;
+    virtual void Release() = 0;  // ReleasePointer
+    virtual void Key(KeyCode key) = 0;
+    virtual void Text(const std::string& text) = 0;
+    virtual void Submit() = 0;
+};
+
 class Input final : public EngineSystem {
 public:
     static constexpr std::size_t kMaxQueuedEvents = 1024;
@@ -89,6 +100,13 @@ public:
     // Queues an Up where the pointer is.
     static void ReleasePointer();
 
+    // --- recording and replay -------------------------------------------------------------
+    // The tap hears every injection from here on; null: none. Not owned.
+    static void SetTap(InputTap* tap) { inputTap = tap; }
+    // While muted every injection is dropped, unheard: a replayed bot run's bot still takes
+    // its turns, but the presses that count are the recorded ones.
+    static void SetMuted(bool muted) { injectionsMuted = muted; }
+
     // --- engine side ----------------------------------------------------------------------------
     void BeginFrame() override;
     void OnPause(bool paused) override;
@@ -102,6 +120,8 @@ private:
     enum class Hook { Down, Up, Click, Drag, Enter, Exit };
 
     static Input* Instance();
+    static inline InputTap* inputTap = nullptr;
+    static inline bool injectionsMuted = false;
     void Queue(PointerPhase phase, glm::vec2 position, bool cancel = false);
     void HandleDown(glm::vec2 p);
     void HandleMove(glm::vec2 p);

@@ -5,27 +5,37 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-
-namespace {
-template <typename T, typename Map, typename D>
-T Read(const Map& values, std::string_view key, D&& defaultValue) {
-    auto it = values.find(key);
-    if (it == values.end()) return T(defaultValue);
-    const T* held = std::get_if<T>(&it->second);
-    return held ? *held : T(defaultValue);
-}
-}  // namespace
+#include "engine/prefs/PrefsText.h"
 
 int MemoryPrefs::GetInt(std::string_view key, int defaultValue) {
-    return Read<int>(values, key, defaultValue);
+    return ReadNumber<int>(key, defaultValue, "a whole number");
 }
 
 float MemoryPrefs::GetFloat(std::string_view key, float defaultValue) {
-    return Read<float>(values, key, defaultValue);
+    return ReadNumber<float>(key, defaultValue, "a number");
 }
 
 std::string MemoryPrefs::GetString(std::string_view key, std::string_view defaultValue) {
-    return Read<std::string>(values, key, defaultValue);
+    auto it = values.find(key);
+    if (it == values.end()) return std::string(defaultValue);
+    const std::string* held = std::get_if<std::string>(&it->second);
+    return held ? *held : std::string(defaultValue);
+}
+
+// A number the player (or a tool) stored as text, "7" for HighestLevel, is still that number;
+// any other text gives the default, said once per key so a save read every frame stays quiet.
+template <typename T>
+T MemoryPrefs::ReadNumber(std::string_view key, T defaultValue, std::string_view expected) {
+    auto it = values.find(key);
+    if (it == values.end()) return defaultValue;
+    if (const T* held = std::get_if<T>(&it->second)) return *held;
+    if (const std::string* text = std::get_if<std::string>(&it->second)) {
+        if (std::optional<T> number = PrefsText::ParseNumber<T>(*text)) return *number;
+        if (misread.insert(std::string(key)).second)
+            Log::Warning(fmt::format("Prefs: \"{}\" holds {}, not {}; using {}", key,
+                                     PrefsText::Quoted(*text), expected, defaultValue));
+    }
+    return defaultValue;
 }
 
 void MemoryPrefs::SetInt(std::string_view key, int value) {
@@ -57,6 +67,7 @@ void MemoryPrefs::DeleteKey(std::string_view key) {
 
 void MemoryPrefs::DeleteAll() {
     values.clear();
+    misread.clear();
 }
 
 void MemoryPrefs::Put(std::string_view key, Value value) {

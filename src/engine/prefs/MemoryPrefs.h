@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,6 +31,9 @@ public:
 
 private:
     void Put(std::string_view key, Value value);
+    template <typename T>
+    T ReadNumber(std::string_view key, T defaultValue, std::string_view expected);
 
     std::map<std::string, Value, std::less<>> values;
+    std::set<std::string, std::less<>> misread;  // keys already said to hold no number
 };

@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/PrefsText.h"
+#include "engine/prefs/SaveLeftovers.h"
 
 namespace fs = std::filesystem;
 
@@ -78,6 +80,7 @@ struct OpenFailure {
     std::string reason;
     bool readOnly = false;  // the file can be read but not written: worth opening read-only
     bool newer = false;     // a later layout: readable, never to be written by this version
+    bool locked = false;    // another program holds a lock on it: readable, not ours to write
 };
 
 bool IsDamage(int rc) {
@@ -193,7 +196,8 @@ public:
     // Read-only connections (readOnly, immutable) only load: no schema, no log, no statements.
     static std::unique_ptr<Connection> Connect(const std::string& path, MemoryPrefs& cache,
                                                OpenFailure* failure, bool readOnly = false,
-                                               bool immutable = false) {
+                                               bool immutable = false,
+                                               int busyMs = kBusyTimeoutMs) {
         auto c = std::unique_ptr<Connection>(new Connection());
         const std::string name = immutable ? ImmutableUri(path) : path;
         const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
@@ -204,7 +208,7 @@ public:
         // Until the file proves healthy, closing must not delete its log: SQLite drops the
         // WAL of a file it cannot read, and the log may hold the newest values.
         c->SetPersistWal(true);
-        sqlite3_busy_timeout(c->db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(c->db, busyMs);
         if (!readOnly && sqlite3_db_readonly(c->db, "main") == 1) {
             *failure = {false, "the file is read-only", true};
             return nullptr;
@@ -230,6 +234,10 @@ public:
         // FULL syncs the log on every commit: a Set survives power loss, not only a kill.
         if ((rc = c->Query("PRAGMA synchronous = FULL", &rows)) != SQLITE_OK)
             return c->Fail(rc, failure);
+        // A program that holds the write lock (a tool with a transaction open) would make
+        // every Set wait out the busy timeout: find it now, once, and read the file instead.
+        if ((rc = c->Query("BEGIN IMMEDIATE", &rows)) != SQLITE_OK) return c->Fail(rc, failure);
+        if ((rc = c->Query("ROLLBACK", &rows)) != SQLITE_OK) return c->Fail(rc, failure);
 
         for (auto [sql, stmt] : {std::pair{kUpsert, &c->upsert}, std::pair{kDelete, &c->remove},
                                  std::pair{kDeleteAll, &c->removeAll}}) {
@@ -277,6 +285,7 @@ private:
                               : db               ? sqlite3_errmsg(db)
                                                  : sqlite3_errstr(rc);
         *failure = {IsDamage(rc), message};
+        failure->locked = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
         return nullptr;
     }
 
@@ -385,6 +394,12 @@ private:
         int storage = sqlite3_column_type(stmt, 2);
         switch (sqlite3_column_int(stmt, 1)) {
             case kTypeInt: {
+                // A whole number written as text by a hand or a tool ('7') is still 7.
+                if (storage == SQLITE_TEXT) {
+                    std::optional<int> v = PrefsText::ParseNumber<int>(ColumnText(stmt, 2));
+                    if (v) cache.SetInt(key, *v);
+                    return v.has_value();
+                }
                 if (storage != SQLITE_INTEGER) return false;
                 sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
                 if (v < INT_MIN || v > INT_MAX) return false;
@@ -392,8 +407,17 @@ private:
                 return true;
             }
             case kTypeFloat: {
-                if (storage != SQLITE_FLOAT) return false;
-                double v = sqlite3_column_double(stmt, 2);
+                double v = 0.0;
+                if (storage == SQLITE_TEXT) {
+                    std::optional<double> parsed =
+                        PrefsText::ParseNumber<double>(ColumnText(stmt, 2));
+                    if (!parsed) return false;
+                    v = *parsed;
+                } else if (storage == SQLITE_FLOAT) {
+                    v = sqlite3_column_double(stmt, 2);
+                } else {
+                    return false;
+                }
                 if (std::isnan(v) || (std::isfinite(v) && std::fabs(v) > FLT_MAX)) return false;
                 cache.SetFloat(key, static_cast<float>(v));
                 return true;
@@ -411,6 +435,11 @@ private:
     bool Run(sqlite3_stmt* stmt) {
         lastCode = sqlite3_step(stmt);
         lastError = lastCode == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
+        // A lock taken after the open: the first write waits for it, later ones fail at once
+        // (the session keeps their values) until a write gets through again.
+        const bool busy = (lastCode & 0xff) == SQLITE_BUSY;
+        if (busy != failingFast) sqlite3_busy_timeout(db, busy ? 0 : kBusyTimeoutMs);
+        failingFast = busy;
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
         return lastCode == SQLITE_DONE;
@@ -422,6 +451,7 @@ private:
     sqlite3_stmt* removeAll = nullptr;
     std::string lastError;
     int lastCode = SQLITE_DONE;
+    bool failingFast = false;
 };
 
 // --- opening -----------------------------------------------------------------------------
@@ -464,23 +494,46 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
         return prefs;
     }
 
+    const SaveLeftovers before(path);
     if (!IsReadOnlyPlace(path) && !TakeLock(path, &prefs->lockFd)) {
-        prefs->LoadReadOnly("is in use by another copy of the game", true);
+        prefs->LoadReadOnly("is in use by another copy of the game", true, kBusyTimeoutMs);
         return prefs;
     }
     OpenFailure failure{false, ""};
     std::unique_ptr<Connection> connection;
     if (!IsReadOnlyPlace(path)) connection = Connection::Connect(path, prefs->cache, &failure);
-    if (!connection && (failure.readOnly || IsReadOnlyPlace(path))) {
+    // A read-only session needs no lock of its own and leaves the folder as it found it.
+    const auto giveUpWriting = [&] {
         prefs->cache.DeleteAll();
-        prefs->LoadReadOnly("is read-only", false);
+        if (prefs->lockFd >= 0) ::close(prefs->lockFd);
+        prefs->lockFd = -1;
+        before.RemoveNew();
+    };
+    if (!connection && (failure.readOnly || IsReadOnlyPlace(path))) {
+        giveUpWriting();
+        prefs->LoadReadOnly("is read-only", false, kBusyTimeoutMs);
+        return prefs;
+    }
+    if (!connection && failure.locked) {
+        giveUpWriting();
+        // The one wait is spent: reading it must not wait again.
+        prefs->LoadReadOnly("is locked by another program", true, 0);
+        return prefs;
+    }
+    if (!connection && !failure.damaged && !failure.newer && ExistsNoThrow(path) &&
+        fs::file_size(path, ec) > 0) {
+        // A full disk or a failing device: the save can often still be read, and it is the
+        // player's progress.
+        giveUpWriting();
+        prefs->LoadReadOnly(fmt::format("cannot be written ({})", failure.reason), false,
+                            kBusyTimeoutMs);
         return prefs;
     }
     if (!connection && failure.newer) {
         // Left exactly as it is: going back a version must not cost the newer one its save.
         prefs->cache.DeleteAll();
         prefs->LoadReadOnly(fmt::format("is from a newer version of the game ({})", failure.reason),
-                            false);
+                            false, kBusyTimeoutMs);
         return prefs;
     }
     if (!connection && failure.damaged) {
@@ -500,7 +553,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
         connection = Connection::Connect(path, prefs->cache, &failure);
     }
     if (!connection) {
-        prefs->cache.DeleteAll();
+        giveUpWriting();
         Log::Alert(LogLevel::Error,
                    fmt::format("Prefs: cannot open {} ({}); {}", path, failure.reason, memoryOnly));
         return prefs;
@@ -512,7 +565,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
 // A read-only store is still the player's progress: show it, keep changes for this session
 // only, and never touch the file (a damaged one is not moved aside either). `why` completes
 // "Prefs: <path> ..." in the one line that says so.
-void SqlitePrefs::LoadReadOnly(const std::string& why, bool inUse) {
+void SqlitePrefs::LoadReadOnly(const std::string& why, bool inUse, int busyMs) {
     readOnly = true;
     if (!ExistsNoThrow(path)) {
         Log::Alert(LogLevel::Warning,
@@ -526,10 +579,11 @@ void SqlitePrefs::LoadReadOnly(const std::string& why, bool inUse) {
     const auto walBytes = fs::file_size(path + "-wal", ec);
     const bool walPending = inUse || (!ec && walBytes > 0);
     OpenFailure failure{false, ""};
-    auto reader = Connection::Connect(path, cache, &failure, true, !walPending);
+    auto reader = Connection::Connect(path, cache, &failure, true, !walPending, busyMs);
     if (!reader && walPending && !failure.damaged) {
+        // Held exclusively: the file as it stands, without the log the holder may still have.
         cache.DeleteAll();
-        reader = Connection::Connect(path, cache, &failure, true, true);
+        reader = Connection::Connect(path, cache, &failure, true, true, 0);
     }
     if (!reader) {
         cache.DeleteAll();

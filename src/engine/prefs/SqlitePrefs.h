@@ -5,9 +5,10 @@
 // on every Set. A damaged file (found at open or by a failing write) is moved aside with its
 // -wal/-shm and a fresh one started; a file that can be read but not written (or sits in a
 // folder that cannot be written), a file from a newer version of the game and one another
-// running copy holds ("<path>.lock") are read and left untouched, changes lasting for the
-// session only; when no file can be used at all the store keeps values in memory only. Each
-// case is said in one log line. Either way Open hands back a working store, so the game
+// running copy holds ("<path>.lock"), one another program has locked and one on a full disk
+// are read and left untouched (no -wal, -shm or lock file is left beside it), changes lasting
+// for the session only; when no file can be used at all the store keeps values in memory
+// only. Each case is said in one log line. Either way Open hands back a working store, so the game
 // always starts. Use it from one thread.
 #pragma once
 
@@ -47,7 +48,7 @@ private:
     explicit SqlitePrefs(std::string path);
     void ReportWrite(bool ok, std::string_view what);
     // why completes "Prefs: <path> ..."; inUse: another process may be writing the file.
-    void LoadReadOnly(const std::string& why, bool inUse);
+    void LoadReadOnly(const std::string& why, bool inUse, int busyMs);
     template <class Op>
     void Write(std::string_view what, Op op);
     bool RecoverFromDamage();

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/SaveLeftovers.h"
 
 // One connection to the save's file with the reminders table. Every statement is bound, never
 // pasted together, so the texts may hold anything.
@@ -14,22 +15,31 @@ public:
     ~Db() { sqlite3_close(c); }
 
     static std::unique_ptr<Db> Open(const std::string& path) {
+        const SaveLeftovers before(path);
         sqlite3* c = nullptr;
         if (sqlite3_open_v2(path.c_str(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                             nullptr) != SQLITE_OK) {
             Log::Warning(fmt::format("Reminders: cannot open {} ({}); none are kept", path,
                                      c ? sqlite3_errmsg(c) : "out of memory"));
             sqlite3_close(c);
+            before.RemoveNew();
             return nullptr;
         }
-        sqlite3_busy_timeout(c, 2000);
         auto db = std::make_unique<Db>(c);
-        if (!db->Exec("CREATE TABLE IF NOT EXISTS reminders (id INTEGER PRIMARY KEY, "
+        // The save is shared with the preferences, opened first: where they cannot write
+        // (another program holds the lock, the disk is full) the reminders cannot either. They
+        // already waited once for a lock, so this look does not wait again.
+        const bool writable = db->Exec("BEGIN IMMEDIATE") && db->Exec("ROLLBACK");
+        sqlite3_busy_timeout(c, 200);
+        if (!writable ||
+            !db->Exec("CREATE TABLE IF NOT EXISTS reminders (id INTEGER PRIMARY KEY, "
                       "channel TEXT NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL, "
                       "small_icon TEXT NOT NULL, large_icon TEXT NOT NULL, "
                       "fire_time INTEGER NOT NULL, delivered INTEGER NOT NULL DEFAULT 0)")) {
             Log::Warning(fmt::format("Reminders: {} cannot hold them ({}); none are kept", path,
                                      sqlite3_errmsg(c)));
+            db.reset();
+            before.RemoveNew();
             return nullptr;
         }
         return db;

@@ -47,6 +47,13 @@ std::string DescribeCurrentException() {
 }
 }  // namespace
 
+namespace {
+std::function<std::string()>& RecordingSlot() {
+    static std::function<std::string()> slot;
+    return slot;
+}
+}  // namespace
+
 std::string LocalCrashReports::StateDir() {
     if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x) return std::string(x) + "/carhop";
     if (const char* h = std::getenv("HOME"); h && *h)
@@ -69,7 +76,20 @@ std::string LocalCrashReports::WriteReport(const std::string& what, const std::s
     if (!out) return {};
     out << "carhop crash report\n" << what << "\n\nbacktrace:\n" << trace;
     out.close();
-    return out ? file.string() : std::string{};
+    if (!out) return {};
+    // The run's recording beside the report: the crash can be played again.
+    if (RecordingSlot()) {
+        const std::string recording = RecordingSlot()();
+        fs::path kept = file;
+        kept.replace_extension(".carhop-rec");
+        if (!recording.empty())
+            fs::copy_file(recording, kept, fs::copy_options::overwrite_existing, ec);
+    }
+    return file.string();
+}
+
+void LocalCrashReports::KeepBesideReports(std::function<std::string()> flushRecording) {
+    RecordingSlot() = std::move(flushRecording);
 }
 
 void LocalCrashReports::CheckDependencies(std::function<void(DependencyStatus)> done) {

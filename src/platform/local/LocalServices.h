@@ -17,6 +17,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "platform/Services.h"
@@ -64,6 +65,9 @@ public:
     static std::string StateDir();
     // Writes one report into StateDir(); its path, or empty when it could not be written.
     static std::string WriteReport(const std::string& what, const std::string& trace);
+    // A report also keeps a copy of the run's recording: flushRecording writes what is
+    // buffered and names the file. Null: none.
+    static void KeepBesideReports(std::function<std::string()> flushRecording);
 
 private:
     bool fatal = false;

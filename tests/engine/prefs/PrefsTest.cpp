@@ -209,7 +209,8 @@ TYPED_TEST(PrefsContractTest, MissingKeysReadAsTheDefault) {
 }
 
 TYPED_TEST(PrefsContractTest, ValueReadAsAnotherTypeGivesTheDefault) {
-    // Values a coercing store would turn into something other than the default.
+    // Values a coercing store would turn into something other than the default. Text that is
+    // a number is the one kindness (a hand-edited save): it reads as that number.
     auto& p = *this->prefs;
     p.SetInt("int", 5);
     p.SetFloat("float", 2.5f);
@@ -224,7 +225,7 @@ TYPED_TEST(PrefsContractTest, ValueReadAsAnotherTypeGivesTheDefault) {
         bool readInt, readFloat, readString;  // which reads are a type mismatch
     };
     for (const Case& c : {Case{"int", false, true, true}, Case{"float", true, false, true},
-                          Case{"numeric text", true, true, false},
+                          Case{"numeric text", false, false, false},
                           Case{"empty text", true, true, false}, Case{"zero", false, true, true}}) {
         SCOPED_TRACE(c.key);
         EXPECT_TRUE(q.HasKey(c.key));
@@ -241,6 +242,8 @@ TYPED_TEST(PrefsContractTest, ValueReadAsAnotherTypeGivesTheDefault) {
     EXPECT_EQ(q.GetInt("int", 111), 5);
     EXPECT_EQ(q.GetFloat("float", 111.5f), 2.5f);
     EXPECT_EQ(q.GetString("numeric text", "dflt"), "12");
+    EXPECT_EQ(q.GetInt("numeric text", 111), 12);
+    EXPECT_EQ(q.GetFloat("numeric text", 111.5f), 12.0f);
     EXPECT_EQ(q.GetString("empty text", "dflt"), "");
     EXPECT_EQ(q.GetInt("zero", 111), 0);
 }
@@ -526,6 +529,80 @@ TEST_F(SqlitePrefsTest, UnreadableEntriesAreSkippedAndTheRestLoads) {
     prefs->SetInt("too big", 8);
     EXPECT_EQ(SqlitePrefs::Open(path)->GetInt("too big"), 8);
 }
+
+// A hand or a tool that edits the save writes numbers as text ('7'): read as the number
+// they are, whichever type the row claims; other text is the default, said once.
+TEST_F(SqlitePrefsTest, NumbersStoredAsTextAreReadAsThoseNumbers) {
+    const std::string path = dir.File("prefs.db");
+    SqlitePrefs::Open(path)->SetInt("good", 3);
+    RawExec(path,
+            "INSERT INTO prefs VALUES('HighestLevel', 0, '7');"
+            "INSERT INTO prefs VALUES('negative', 0, '-12');"
+            "INSERT INTO prefs VALUES('volume', 1, '0.25');"
+            "INSERT INTO prefs VALUES('level as string', 2, '9');"
+            "INSERT INTO prefs VALUES('words', 2, 'seven');"
+            "INSERT INTO prefs VALUES('spaced', 0, ' 7');"
+            "INSERT INTO prefs VALUES('hex', 0, '0x7');"
+            "INSERT INTO prefs VALUES('trailing', 0, '7 levels');");
+    log.Clear();
+    auto prefs = SqlitePrefs::Open(path);
+    ASSERT_TRUE(prefs->IsPersistent());
+    EXPECT_EQ(prefs->GetInt("HighestLevel", 1), 7);
+    EXPECT_EQ(prefs->GetInt("negative"), -12);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("volume", 1.0f), 0.25f);
+    EXPECT_EQ(prefs->GetInt("level as string", 1), 9);
+    EXPECT_EQ(prefs->GetString("level as string"), "9") << "still the text it was";
+    for (const char* key : {"spaced", "hex", "trailing"})
+        EXPECT_FALSE(prefs->HasKey(key)) << key << " is no whole number";
+    EXPECT_TRUE(log.Contains("ignored 3 unreadable entries"));
+
+    log.Clear();
+    EXPECT_EQ(prefs->GetInt("words", 1), 1);
+    EXPECT_EQ(prefs->GetInt("words", 1), 1);
+    EXPECT_EQ(log.Count("\"words\" holds 'seven', not a whole number; using 1"), 1)
+        << "one line, however often it is read";
+}
+
+// Another program (a tool with a transaction open) holds the save's lock. Waiting on it at
+// every Set would stall the game; the save is read and the session says it will not save.
+struct LockCase {
+    const char* name;
+    const char* holdSql;  // run on a second connection kept open through the test
+};
+
+class LockedSaveTest : public SqlitePrefsTest, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockedSaveTest, IsReadOnceAndNeverWaitedOnAgain) {
+    const std::string path = dir.File("prefs.db");
+    SqlitePrefs::Open(path)->SetInt("HighestLevel", 7);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(holder, GetParam().holdSql, nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+
+    log.Clear();
+    auto prefs = SqlitePrefs::Open(path);
+    EXPECT_TRUE(prefs->IsReadOnly());
+    EXPECT_EQ(prefs->GetInt("HighestLevel", 1), 7) << "the progress is shown";
+    prefs->SetInt("HighestLevel", 8);
+    EXPECT_EQ(prefs->GetInt("HighestLevel"), 8) << "the session goes on";
+    EXPECT_EQ(log.Count("is locked by another program"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u) << "one line, no complaint per write";
+    prefs.reset();
+    sqlite3_close(holder);
+    for (const char* side : {"-wal", "-shm"})
+        EXPECT_FALSE(fs::exists(path + side) && fs::file_size(path + side) == 0)
+            << "an empty " << side << " left beside the save";
+    EXPECT_EQ(SqlitePrefs::Open(path)->GetInt("HighestLevel"), 7) << "nothing was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, LockedSaveTest,
+    ::testing::Values(LockCase{"WriteLock", "BEGIN IMMEDIATE;"},
+                      LockCase{"Exclusive", "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"}),
+    [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
 
 struct UnusableCase {
     const char* name;

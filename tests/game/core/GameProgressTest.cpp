@@ -236,9 +236,14 @@ TEST_F(GameProgressTest, EverySavedNumberIsReadWithinItsRange) {
         prefs->SetInt(c.key, c.stored);
         EXPECT_EQ(c.read(), c.expected);
     }
-    // A stored string where a number belongs reads as the default.
+    // A number stored as text (a hand-edited save) is that number, held to the same range;
+    // other text where a number belongs reads as the default.
     prefs->DeleteAll();
+    prefs->SetString(SharedPref::HighestLevel, "3");
+    EXPECT_EQ(GameProgress::GetHighestLevel(), 3);
     prefs->SetString(SharedPref::HighestLevel, "9");
+    EXPECT_EQ(GameProgress::GetHighestLevel(), 5);
+    prefs->SetString(SharedPref::HighestLevel, "nine");
     EXPECT_EQ(GameProgress::GetHighestLevel(), 1);
 }
 
