@@ -84,6 +84,10 @@ std::string ContentFault(const AppOptions& o) {
     if (!fs::is_regular_file(scene, ec))
         return fmt::format("--scene: no scene {} in the content folder {}", Shown(o.scene),
                            o.contentDir);
+    if (!o.replay.empty() && fs::is_directory(o.replay, ec))
+        return fmt::format("--replay: {} is a folder, expected a file", Shown(o.replay));
+    if (!o.replay.empty() && !fs::is_regular_file(o.replay, ec))
+        return fmt::format("--replay: {} cannot be read", Shown(o.replay));
     return {};
 }
 
@@ -165,7 +169,9 @@ OptionTable::OptionTable(AppOptions& o) {
         {"--scene", "PATH",
          "First scene, relative to the content directory (default scenes/Loading.json)",
          "a scene file such as scenes/Main.json", path(o.scene)},
-        {"--screenshot", "PATH", "Write a PNG of frame N (with --frames N) and exit",
+        {"--screenshot", "PATH",
+         "Write a PNG of frame N (with --frames N) of the first scene and exit (a fresh save\n"
+         "starts on the loading screen's privacy popup; --scene scenes/Main.json for the menu)",
          "a file name such as out.png", path(o.screenshot)},
         {"--record", "PATH",
          "Write this run's input to a recording (windowed runs keep theirs in the state folder)",

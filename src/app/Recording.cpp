@@ -15,14 +15,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/BuildInfo.h"
 #include "engine/core/Log.h"
 
-#ifndef CARHOP_VERSION
-#define CARHOP_VERSION "0"
-#endif
-#ifndef CARHOP_COMMIT
-#define CARHOP_COMMIT "unknown"
-#endif
 
 // --- encoding ----------------------------------------------------------------------------
 
@@ -107,7 +102,7 @@ std::string HeaderText(const RecordingHeader& h) {
 }  // namespace
 
 std::string RecordingBuild() {
-    return fmt::format("{} ({})", CARHOP_VERSION, CARHOP_COMMIT);
+    return fmt::format("{} ({})", BuildInfo::Version(), BuildInfo::Commit());
 }
 
 std::string DefaultRecordingPath(const std::string& stateDir) {
