@@ -14,7 +14,6 @@
 
 #include "app/BuildInfo.h"
 #include "app/InstallPaths.h"
-#include "platform/local/LocalServices.h"
 #include "render/RenderQuality.h"
 
 namespace {
@@ -254,7 +253,6 @@ CommandLineResult ParseCommandLine(int argc, char** argv, AppOptions& o) {
     }
 
     o.dataDirGiven = app.get_option("--data-dir")->count() > 0;
-    if (!o.replay.empty() && !o.dataDirGiven) o.dataDir = LocalCrashReports::StateDir() + "/replay";
     // Settled before anything is written: a mistyped folder must not leave a save or a log.
     if (std::string fault = ContentFault(o); !fault.empty()) return {2, fault};
 

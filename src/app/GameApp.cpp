@@ -543,6 +543,8 @@ int RunReplay(const AppOptions& given) {
     o.quality = h.quality;
     o.headless = true;
     o.steadySceneLoads = true;
+    // Never over the player's own save: a fresh folder unless one is named.
+    if (!o.dataDirGiven) o.dataDir = LocalCrashReports::StateDir() + "/replay";
 
     namespace fs = std::filesystem;
     const std::string save = SavePath(o);

@@ -18,7 +18,6 @@
 #include "app/BuildInfo.h"
 #include "engine/core/Log.h"
 
-
 // --- encoding ----------------------------------------------------------------------------
 
 namespace {
