@@ -28,6 +28,12 @@ xvfb-run -a -s "-screen 0 800x1000x24" bash -c '
     sleep 0.1
   done
   if [ -n "$id" ]; then
+    # The title comes with the window, the icon a moment later (once the GL context is up).
+    for _ in $(seq 1 300); do
+      xprop -id "$id" -notype _NET_WM_ICON 2>/dev/null | grep -q "Icon (" && break
+      kill -0 "$game" 2>/dev/null || break
+      sleep 0.1
+    done
     xprop -id "$id" WM_NAME WM_CLASS >"$TMP/props"
     xprop -id "$id" -notype _NET_WM_ICON | head -c 200 >>"$TMP/props"
   fi
