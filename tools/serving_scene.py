@@ -205,6 +205,13 @@ def card_terminal(h):
                 (-170 + 340 * (i % 2), 450 - 200 * (i // 2)), label_size=110) for i in range(4)]
     ok = key(h, "OkBtn", "OK", h.GREEN, h.GREEN_DARK, (660, 140), (0, 80), label_size=88)
     ok["children"][2]["components"][1]["color"] = h.WHITE
+    # Until the typed amount is the bill, OK lies flat and grey and says what it waits for:
+    # its look, not only its colour, tells that it cannot be pressed yet.
+    ok["children"].append(
+        h.node("Off", h.rt(size=(660, 126), pos=(0, -3)), h.image("#8a939c", radius=36,
+                                                                 raycast=False),
+               children=[h.node("Wait", h.rt(size=(640, 110)),
+                                h.text("Type the bill first", 52, "#e4e8ec", bold=True))]))
     screen = h.node("Screen", h.rt((0.5, 1), pivot=(0.5, 1), size=(700, 300), pos=(0, -90)),
                     h.image("#c7f0ff", radius=30), children=[
         h.node("PriceLabel", h.rt((0, 1), pivot=(0, 1), size=(330, 50), pos=(36, -16)),
@@ -251,7 +258,7 @@ def card_terminal(h):
     guess = [{"myBtn": "%s/Keys/Key%d" % (T, i + 1), "btnUp": "%s/Keys/Key%d/Up" % (T, i + 1),
               "btnDown": "%s/Keys/Key%d/Down" % (T, i + 1)} for i in range(4)]
     okcfg = {"myBtn": T + "/OkBtn", "btnUp": T + "/OkBtn/Up", "btnDown": T + "/OkBtn/Down"}
-    return node, guess, okcfg
+    return node, guess, okcfg, T + "/OkBtn/Off"
 
 
 def cash_panel(h):
@@ -305,12 +312,12 @@ def served_banner(h):
 
 
 def ui_nodes(h):
-    card, _, _ = card_terminal(h)
+    card = card_terminal(h)[0]
     return [cash_panel(h), card, served_banner(h)]
 
 
 def controllers(h):
-    card, guess, okcfg = card_terminal(h)
+    card, guess, okcfg, ok_off = card_terminal(h)
     return [h.node("CashHandler", {
         "type": "CashHandler",
         "cMacPriceTxt": "/UI/CashPanel/Display/PriceRow/Price",
@@ -322,7 +329,7 @@ def controllers(h):
         "myTrayAnim": "/World/Serving/PaymentStation/CashRegister/Drawer",
         "ccPriceText": "/UI/CardTerminal/Panel/Screen/Price",
         "ccPaymentText": "/UI/CardTerminal/Panel/Screen/EntryBack/Entry",
-        "guessBtns": guess, "okBtn": okcfg,
+        "guessBtns": guess, "okBtn": okcfg, "okBtnOff": ok_off,
         "myNotes": [{"intractiveNote":
                      "/World/Serving/PaymentStation/CashRegister/Drawer/Notes/%d" % n[0]}
                     for n in NOTES],

@@ -40,6 +40,7 @@
 #include "game/services/RatePrompt.h"
 #include "game/services/ReviewDialog.h"
 #include "game/serving/CashHandler.h"
+#include "game/serving/CollectionHandler.h"
 
 namespace {
 constexpr int kSettleFrames = 2;
@@ -279,6 +280,7 @@ void Autoplay::Tick() {
             return;
         }
     }
+    WatchCollection();
     if (WinPopupTick()) return;
     switch (step) {
         case Step::WaitMenu: {
@@ -473,6 +475,21 @@ void Autoplay::Tick() {
         }
         case Step::Finished:
             return;
+    }
+}
+
+void Autoplay::WatchCollection() {
+    const CollectionHandler* area = CollectionHandler::Instance();
+    const std::size_t now = area ? area->customerOrder.size() : 0;
+    if (now < dishesOnCounter) dishesOnCounter = 0;  // the counter was cleared
+    for (; dishesOnCounter < now; ++dishesOnCounter) {
+        const Node* dish = area->customerOrder[dishesOnCounter].Get();
+        const Node* place = dish ? dish->parent() : nullptr;
+        ++portionsArrived;
+        Note(fmt::format("  portion {} arrived at the collection counter: {} on {}{}",
+                         dishesOnCounter + 1, dish ? dish->name : "(gone)",
+                         place ? place->name : "(no place)",
+                         area->AllArrived() ? "" : ", more on the way"));
     }
 }
 

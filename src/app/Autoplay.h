@@ -63,6 +63,7 @@ public:
     int countersReached = 0;
     int portionsSeen = 0;  // portions started at the counters
     int billsLogged = 0;
+    int portionsArrived = 0;          // dishes the bot saw set down at the collection counter
     int portionsCooked = 0;           // portions the bot finished by its own steps
     int cookSteps = 0;                // gestures made at the counters
     int mistakes = 0;                 // deliberate wrong steps it recovered from
@@ -118,6 +119,9 @@ private:
     bool DragTo(const Node* from, const std::vector<glm::vec3>& worldPath, int holdFrames);
     bool Mistake();
     bool FollowTutorial(DishMachineConfig& d);
+    // Notes every dish newly set down at the collection counter.
+    void WatchCollection();
+    std::size_t dishesOnCounter = 0;
 
     int roundsWanted;
     std::mt19937 rng;

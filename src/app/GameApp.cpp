@@ -232,6 +232,7 @@ std::unique_ptr<Prefs> OpenPrefs(const AppOptions& o) {
 std::string KitchenFault(const Scene& scene, const std::string& file) {
     const GameSession* session = GameSession::Current();
     if (!session) return {};
+    // Named as every other content message names its file: relative to the content folder.
     return KitchenContentCheck::CheckScene(scene, session->content.gameData.allLevels,
                                            session->content.allDishesData, file);
 }

@@ -82,12 +82,42 @@ for top in scene["nodes"]:
                 c["dishMachines"] = [m for m in c["dishMachines"] if not m.endswith("PizzaCounter")]
             if edit == "one-wrap-slot" and c["type"] == "DishMachineConfig" and c["myName"] == "WrapCounter":
                 c["slots"] = c["slots"][:1]
+            if edit == "tutorial-999" and c["type"] == "TutorialManager" and n["name"] == "DonutCounter":
+                c["machineTutList"][0]["allTutDetails"][1]["tutObjId"] = 999
 json.dump(scene, open(path, "w"))
 PY
   refused "kitchen $1" "scenes/Main\.json" "scenes/Main.json: at $2" -F
 }
 kitchen_case no-pizza "/DishMachinesHandler/DishMachinesHandler/dishMachines: no counter PizzaCounter, which level 18 orders"
 kitchen_case one-wrap-slot "/World/DishMachinesHolder/WrapCounter/DishMachineConfig/slots: counter WrapCounter has 1 slot(s), but a portion of Wap can be offered 4 slot item(s)"
+kitchen_case tutorial-999 "/World/DishMachinesHolder/DonutCounter/TutorialManager/machineTutList/0/allTutDetails/1/tutObjId: tutorial 1 step 2 points at object 999, which myTutObjects does not have"
+
+# Recipes the counters' steps cannot cook, and dish templates without what a recipe shows.
+fresh
+python3 - "$tmp/content/dishes/donut.json" <<'PY'
+import json, sys
+t = json.load(open(sys.argv[1]))
+t["myVarData"][3]["ingCombo"] = [1, 5, 2]  # the sprinkles where the glaze goes
+json.dump(t, open(sys.argv[1], "w"))
+PY
+refused "donut topping before its glaze" "dishes/donut\.json" \
+  "dishes/donut.json: at /myVarData/3/ingCombo/1: DonutCounter cannot cook variant 4 (Rainbow Sprinkle): expected a glaze (a tapped ingredient) second, found ingredient 5" -F
+
+fresh
+python3 - "$tmp/content/templates/assembly/dishes/BakeryDish.json" <<'PY'
+import json, sys
+t = json.load(open(sys.argv[1]))
+def walk(n):
+    for c in n.get("components", []):
+        if c["type"] == "DishVariantConfig":
+            c["ingrediantsPrefabs"] = c["ingrediantsPrefabs"][:3]
+    for k in n.get("children", []):
+        walk(k)
+walk(t)
+json.dump(t, open(sys.argv[1], "w"))
+PY
+refused "bakery template without the brownie" "templates/assembly/dishes/BakeryDish\.json" \
+  "templates/assembly/dishes/BakeryDish.json: at /DishVariantConfig/ingrediantsPrefabs/3: variant 4 of Bak (Fudge Brownie) shows this ingredient object, but the template has only 3 entries" -F
 
 # A drawer without its small notes cannot give every change: the scene is refused.
 fresh

@@ -307,7 +307,7 @@ Scene* BuildScene(Engine& engine, std::shared_ptr<const json> docPtr, const std:
     return scene;
 }
 
-std::string CheckTemplate(const NodeSource& source, Scene* scene) {
+std::unique_ptr<Node> BuildDetached(const NodeSource& source, Scene* scene, std::string* error) {
     LoadContext ctx;
     ctx.file = source.file;
     ctx.scene = scene;
@@ -316,12 +316,19 @@ std::string CheckTemplate(const NodeSource& source, Scene* scene) {
     try {
         std::unique_ptr<Node> trial = BuildNodeTree(source.desc, *source.desc, ctx, 0);
         ctx.RunFixups();
+        return trial;
     } catch (const ContentError& e) {
-        return e.what();
+        if (error) *error = e.what();
     } catch (const json::exception& e) {
-        return source.file + ": " + e.what();
+        if (error) *error = source.file + ": " + e.what();
     }
-    return {};
+    return nullptr;
+}
+
+std::string CheckTemplate(const NodeSource& source, Scene* scene) {
+    std::string error;
+    BuildDetached(source, scene, &error);
+    return error;
 }
 
 Scene* LoadScene(Engine& engine, const std::string& relative, std::string* error, bool activate) {

@@ -38,4 +38,8 @@ Scene* LoadScene(Engine& engine, const std::string& relative, std::string* error
 // the copy away: what is wrong with it shows while the content loads, not when the game
 // first copies it. The message, or an empty string when it builds.
 std::string CheckTemplate(const NodeSource& source, Scene* scene);
+// The same build, kept for a look at what the template holds (its components' authored
+// values, references resolved inside it): nothing in it wakes, and it belongs to no scene.
+// Null, with the message in error, when it does not build.
+std::unique_ptr<Node> BuildDetached(const NodeSource& source, Scene* scene, std::string* error);
 }  // namespace SceneLoader

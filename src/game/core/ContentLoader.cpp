@@ -346,7 +346,10 @@ LoadResult ContentLoader::Load() {
         GameContent content;
         std::vector<LoadedDish> dishes = LoadDishes(&error);
         if (!error.empty()) return LoadResult{std::nullopt, error};
-        for (LoadedDish& dish : dishes) content.allDishesData.push_back(std::move(dish.data));
+        for (LoadedDish& dish : dishes) {
+            dish.data.file = dish.file;
+            content.allDishesData.push_back(std::move(dish.data));
+        }
 
         if (!fieldio::ReadFile(kLevelsFile, content.gameData, &error,
                                [&](LevelData& levels, LoadContext& ctx) {

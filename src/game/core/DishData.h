@@ -35,6 +35,9 @@ struct DishData {
     DishCode dCode = DishCode::Don;
     std::vector<IngData> myIng;
     std::vector<VData> myVarData;  // in id order: element k has id k + 1
+    // The table's file under the content root ("dishes/donut.json"), for messages; not
+    // authored, empty for a table built in code.
+    std::string file;
     static void Describe(Fields<DishData>& f);
 
     // First match by id; nullptr when there is none.

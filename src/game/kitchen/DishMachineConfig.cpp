@@ -22,6 +22,7 @@
 #include "game/presentation/CameraController.h"
 #include "game/progression/TutorialManager.h"
 #include "game/services/TrackAnalytics.h"
+#include "game/serving/CollectionHandler.h"
 
 void DishMachineConfig::IngInfo::Describe(Fields<IngInfo>& f) {
     f.Field("id", &IngInfo::id, Required)
@@ -43,7 +44,7 @@ void DishMachineConfig::Describe(Fields<DishMachineConfig>& f) {
         .Field("myIngredients", &DishMachineConfig::myIngredients)
         .Field("slots", &DishMachineConfig::slots)
         .Method("PlaceBaseIngredient", &DishMachineConfig::PlaceBaseIngredient)
-        .Method("SelectDonutTopping", &DishMachineConfig::SelectDonutTopping)
+        .Method("SelectDonutTopping", &DishMachineConfig::SelectGlaze)
         .Method("ApplyTopping", &DishMachineConfig::ApplyTopping)
         .Method("DonutToppingFLow", &DishMachineConfig::DonutToppingFLow)
         .Method("IngSelectAsVar", &DishMachineConfig::IngSelectAsVar)
@@ -240,6 +241,8 @@ bool DishMachineConfig::SetDishVariant() {
 }
 
 bool DishMachineConfig::TickCompletedIng(int ingId) {
+    // Not of this recipe: a hidden row may still hold it from an earlier portion.
+    if (!Holds(c_D_IngCombo, ingId)) return false;
     if (Holds(appliedIng, ingId)) return false;
     appliedIng.push_back(ingId);
     for (const auto& h : ingPreBars) {
@@ -251,6 +254,18 @@ bool DishMachineConfig::TickCompletedIng(int ingId) {
     return false;
 }
 
+void DishMachineConfig::Refused(Node* what, int ingId, std::string_view why) {
+    ++refusals;
+    Log::Info(fmt::format("{}: ingredient {} refused ({}){}", ToString(myName), ingId, why,
+                          what ? fmt::format(": {}", what->name) : std::string()));
+}
+
+Node* DishMachineConfig::IngObject(int ingId) const {
+    for (const IngInfo& i : myIngredients)
+        if (i.id == ingId) return i.myIngObj.Get();
+    return nullptr;
+}
+
 void DishMachineConfig::ShowTicks(const std::vector<int>& ingIds) {
     for (const auto& h : ingPreBars)
         if (IngPreviewBar* bar = h.Get(); bar && Holds(ingIds, bar->myIngData.id))
@@ -258,12 +273,21 @@ void DishMachineConfig::ShowTicks(const std::vector<int>& ingIds) {
 }
 
 void DishMachineConfig::SetCookedVar() {
-    // The collection area takes finished dishes once it is in; until then the dish leaves
-    // the counter by being hidden and destroyed.
+    // The finished dish flies to the collection counter, which owns it from here on; the
+    // counter only lets go of it. A scene without one (a lone counter in a test) has nowhere
+    // to send it, so it goes.
     if (Node* dish = spawnedObj.Get()) {
-        dish->SetActive(false);
-        Destroy(dish);
+        if (CollectionHandler* area = CollectionHandler::Instance()) {
+            area->SendToCollectionPoint(dish, myName);
+        } else {
+            Log::Warning(fmt::format("{}: no collection counter; the finished dish is removed",
+                                     ToString(myName)));
+            dish->SetActive(false);
+            Destroy(dish);
+        }
     }
+    spawnedObj.Reset();
+    spawnedDVC.Reset();
     if (myName == MachineName::DonutCounter && dishAnimators.size() > 1)
         if (Animator* plate = dishAnimators[1].Get()) plate->Play("MovePlateBack");
     for (VarInfo& done : cookedVarData) {
@@ -357,8 +381,20 @@ Routine DishMachineConfig::DonutCompletionCheck(float delay) {
     SetCookedVar();
 }
 
+void DishMachineConfig::SelectGlaze(int glazeId) {
+    const DishVariantConfig* d = spawnedDVC.Get();
+    if (isrotating || toppingSelected || isColorFilled || !d || d->appliedIngCount < 1) return;
+    if (c_D_IngCombo.size() >= 2 && glazeId != c_D_IngCombo[1]) {
+        Refused(IngObject(glazeId), glazeId, "another glaze is on the order");
+        return;
+    }
+    SelectDonutTopping();
+}
+
 void DishMachineConfig::SelectDonutTopping() {
     if (isrotating || toppingSelected || isColorFilled || !spawnedObj) return;
+    // The glaze goes on the donut, not onto an empty plate whose base step is not taken.
+    if (const DishVariantConfig* base = spawnedDVC.Get(); base && base->appliedIngCount < 1) return;
     isrotating = true;
     if (c_D_IngCombo.size() < 2) {
         Log::Error("No Topping is needed since the dish order doesnt require the topping");
@@ -390,13 +426,17 @@ void DishMachineConfig::ApplyTopping() {
         if (TutAt({3, 9}, 3)) TutorialManager::showNext = true;
         isColorFilled = true;
         TickCompletedIng(selectedIng);
-        SetShown(d->slotIngDetector, true);
         if (Animator* funnel = DishAnimator(0)) funnel->SetTrigger(SharedPref::resetFunal);
         if (Animator* plate = DishAnimator(1)) plate->Play(SharedPref::MovePlateToCenter);
         d->IncreaseCurLayer();
         StartRoutine(DonutCompletionCheck(1.0f));
-        // On the dish, not the counter: the wait for its spots dies with the dish.
-        d->StartRoutine(d->CheckPTApply());
+        // The spots come up only for a recipe that lays its topping there next: on a
+        // glaze-only or a bottle-topped donut they would take pieces the recipe never asked
+        // for. On the dish, not the counter: the wait for its spots dies with the dish.
+        if (d->WantsSpotTopping()) {
+            SetShown(d->slotIngDetector, true);
+            d->StartRoutine(d->CheckPTApply());
+        }
     }
     DonutToppingFLow(!isColorFilled);
 }
@@ -408,7 +448,11 @@ void DishMachineConfig::DonutToppingFLow(bool ison) {
 
 void DishMachineConfig::IngSelectAsVar(int ingId) {
     Click(Sound::ItemClick);
-    if (TickCompletedIng(ingId)) StartRoutine(SingleIngSelectDish(ingId));
+    if (TickCompletedIng(ingId)) {
+        StartRoutine(SingleIngSelectDish(ingId));
+        return;
+    }
+    if (!Holds(c_D_IngCombo, ingId)) Refused(IngObject(ingId), ingId, "not on the order");
 }
 
 Animator* DishMachineConfig::CurrentLookAnimator() const {
@@ -491,6 +535,10 @@ Routine DishMachineConfig::MoveSpawnedObjtoPos(float delay) {
 void DishMachineConfig::CoffeeBtn(int id) {
     Click(Sound::ItemClick);
     cofbtnID = id;
+    const DishVariantConfig* d = spawnedDVC.Get();
+    if (canfillGlass && d && d->appliedIngCount == 1 && c_D_IngCombo.size() >= 2 &&
+        id != c_D_IngCombo[1])
+        Refused(IngObject(id), id, "another coffee is on the order");
 }
 
 void DishMachineConfig::CoffeeBtnUp() {
@@ -589,10 +637,24 @@ void DishMachineConfig::TapOnBottleAt(std::string path) {
 void DishMachineConfig::TapOnBottle(Node* ingBottle) {
     DishVariantConfig* d = spawnedDVC.Get();
     if (!spawnedObj || !d || inprocess || !ingBottle) return;
-    const int applied = d->appliedIngCount;
-    if (applied <= 1 || applied >= static_cast<int>(d->myOrderCombo.size())) return;
     BottleHandler* b = ingBottle->GetComponent<BottleHandler>();
-    if (!b || b->ingId != d->myOrderCombo[static_cast<std::size_t>(applied)]) return;
+    if (!b) return;
+    // A bottle pours only at its own step: after the base and the cup's fill or the glaze,
+    // and in the recipe's order.
+    if (d->appliedIngCount <= 1 || d->NextWanted() != b->ingId) {
+        Refused(ingBottle, b->ingId, "not the recipe's next step");
+        return;
+    }
+    // The bottle's trip ends over the cup's dressing spot; a cup still on its way there
+    // would be poured beside.
+    if (myName == MachineName::CoffeeCounter)
+        if (const Node* spot = placementPos.Get()) {
+            const glm::vec3 gap = spawnedObj->position() - spot->position();
+            if (glm::dot(gap, gap) > 1e-6f) {
+                Refused(ingBottle, b->ingId, "the cup is not in place yet");
+                return;
+            }
+        }
     bottleHolder = b;
     Animator* anim = ingBottle->GetComponentInChildren<Animator>(true);
     bottleAnim = anim;

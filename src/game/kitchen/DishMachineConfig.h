@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/content/Prefab.h"
@@ -82,6 +83,9 @@ public:
 
     // Portions started in the current dish line (read by the bot and tests).
     int portionsStarted = 0;
+    // Ingredients refused since the game started: a piece, topping, bottle, glaze, coffee or
+    // item the recipe does not take at that step (read by the bot and tests).
+    int refusals = 0;
 
     static void Describe(Fields<DishMachineConfig>& f);
     void Awake() override;
@@ -100,12 +104,20 @@ public:
     // finish by themselves (spot toppings, layered syrups) never tick their row.
     void ShowTicks(const std::vector<int>& ingIds);
     void SetCookedVar();
+    // The one place a refused ingredient is reported: `what` is the thing the player used
+    // (the piece, bottle, glaze or button), which falls or goes back by its own rules; this
+    // only counts and logs it, and is where feedback to the player belongs.
+    void Refused(Node* what, int ingId, std::string_view why);
+    // The counter's object of an ingredient; null when it has none.
+    Node* IngObject(int ingId) const;
     // Spawns the portion's dish; false when there is no template or the portion has its dish.
     bool SetDishVariant();
 
     // --- the per-dish steps, bound to the counter's objects in the content ------------------
     void PlaceBaseIngredient();
     void SelectDonutTopping();
+    // The glaze with this id was tapped: only the recipe's own glaze is taken.
+    void SelectGlaze(int glazeId);
     void ApplyTopping();  // per frame while the funnel is held
     void DonutToppingFLow(bool ison);
     void IngSelectAsVar(int ingId);

@@ -11,6 +11,7 @@
 #include "game/progression/TutorialManager.h"
 #include "game/services/AdsHandler.h"
 #include "game/serving/CashHandler.h"
+#include "game/serving/CollectionHandler.h"
 
 void DishMachinesHandler::Describe(Fields<DishMachinesHandler>& f) {
     f.Field("dishMachines", &DishMachinesHandler::dishMachines, Required);
@@ -115,6 +116,11 @@ Routine DishMachinesHandler::StartCooking() {
         return !c || c->IsCamShifted();
     });
     co_await Wait(1.0f);
+    // The customer pays for what is on the counter: the last portions may still be flying.
+    co_await WaitUntil([] {
+        const CollectionHandler* area = CollectionHandler::Instance();
+        return !area || area->AllArrived();
+    });
     CloseOrder();
 }
 

@@ -70,6 +70,9 @@ void DishVariantConfig::Awake() {
                 on = n->activeSelf();
             if (on) cptList.emplace_back(c);
         }
+        // The spots take toppings only once the glaze is on and the recipe wants one there;
+        // the donut counter shows them then.
+        holder->SetActive(false);
     }
 }
 
@@ -94,6 +97,25 @@ Collider* DishVariantConfig::TapCollider() const {
 
 bool DishVariantConfig::IsDishReady() const {
     return myOrderCombo.size() == 1 || static_cast<int>(myOrderCombo.size()) == appliedIngCount;
+}
+
+MachineName DishVariantConfig::Counter() const {
+    return CounterOf(*this);
+}
+
+int DishVariantConfig::NextWanted() const {
+    if (appliedIngCount < 0 || appliedIngCount >= static_cast<int>(myOrderCombo.size())) return 0;
+    return myOrderCombo[static_cast<std::size_t>(appliedIngCount)];
+}
+
+bool DishVariantConfig::WantsSpotTopping() const {
+    const int next = NextWanted();
+    if (next == 0) return false;
+    for (const Handle<CheckPointTopping>& h : cptList)
+        if (const CheckPointTopping* c = h.Get())
+            for (const CheckPointTopping::ChildIngInfo& piece : c->cii)
+                if (piece.ingId == next) return true;
+    return false;
 }
 
 void DishVariantConfig::DoneWithIng() {

@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "game/core/DishCode.h"
 
 class Animator;
 class Collider;
@@ -66,6 +67,13 @@ public:
 
     // --- called by the counters ------------------------------------------------------------
     bool IsDishReady() const;
+    // The ingredient the recipe takes at the step the dish is at (myOrderCombo in order), or
+    // 0 once every step is done. A piece, spot topping or bottle counts only when it is this.
+    int NextWanted() const;
+    // The next ingredient is a topping laid on the spots (they show once the glaze is on).
+    bool WantsSpotTopping() const;
+    // The counter that made this dish; None before its first frame.
+    MachineName Counter() const;
     void SetPrefabinLayer(int prefabIndex, bool isFiller);
     bool FillOuColor();
     void IncreaseCurLayer();

@@ -67,6 +67,13 @@ void IngPrefabConfig::Update() {
     Node* below = hit.collider->node();
     if (!isbottle) {
         if (auto* spot = below->GetComponent<CheckPointTopping>()) {
+            // A spot takes only the topping its donut's recipe lays there; another one rides
+            // on in the finger and falls when let go.
+            DishVariantConfig* owner = spot->node()->GetComponentInParent<DishVariantConfig>();
+            if (owner && owner->NextWanted() != ingId) {
+                refusedOver = owner;
+                return;
+            }
             cpt = spot;
             if (!spot->isToppingApplied) spot->DropThisToping(ingId);
         }
@@ -85,9 +92,15 @@ void IngPrefabConfig::Update() {
         const bool wanted = dish->myOrderCombo.size() > 3 && dish->myOrderCombo[3] == ingId;
         SetAllowSyrup(dish->appliedIngCount == 3 && wanted);
     } else if (machineName == MachineName::DonutCounter && ingId == 8) {
+        // The drizzle goes on a glazed donut whose recipe has it, and on no other.
+        if (dish->appliedIngCount != 2 || dish->NextWanted() != ingId) {
+            SetAllowSyrup(false);
+            refusedOver = dish;
+            return;
+        }
         dvcPlaydir = dish->node()->GetComponent<Timeline>();
         if (Timeline* clip = dvcPlaydir.Get()) clip->Play();
-        SetAllowSyrup(dish->appliedIngCount == 2);
+        SetAllowSyrup(true);
         if (Node* first = node()->GetChild(0)) first->SetActive(false);
     }
 }
@@ -122,6 +135,8 @@ void IngPrefabConfig::SetDropCirclePos(const glm::vec3& pos) {
 
 void IngPrefabConfig::LetGoLiftable(bool bottle) {
     isholding = false;
+    DishMachinesHandler* h = DishMachinesHandler::instance;
+    DishMachineConfig* counter = h ? h->curDMC.Get() : nullptr;
     if (bottle) {
         if (Node* item = liftableItem.Get()) item->SetLocalPosition(glm::vec3(0.0f));
         canDropOnDishVar = false;
@@ -130,12 +145,26 @@ void IngPrefabConfig::LetGoLiftable(bool bottle) {
             CompleteOneStep();
             dropedAmount = 0;
         }
+        // Held over a dish that did not take it, the bottle goes back as it came.
+        if (refusedOver && counter) counter->Refused(node(), ingId, "not the recipe's next step");
+        refusedOver.Reset();
     } else {
         StartRoutine(SetItemPhysics(true, 0.01f));
         // A topping that has dropped on a donut's spots is counted by the spots themselves;
         // let go over the donut, it is spent like one let go beside it, or the step counts
         // twice.
         if (canDropOnDishVar && cpt.Get()) canDropOnDishVar = false;
+        // Dropped into a dish, a piece counts only as the recipe's next ingredient, and not
+        // on a donut, which takes its toppings on the spots: any other falls as one let go
+        // beside the dish does.
+        DishVariantConfig* into = dvc.Get();
+        if (canDropOnDishVar && (!into || into->NextWanted() != ingId ||
+                                 into->Counter() == MachineName::DonutCounter)) {
+            canDropOnDishVar = false;
+            refusedOver = into;
+        }
+        if (refusedOver && counter) counter->Refused(node(), ingId, "not the recipe's next step");
+        refusedOver.Reset();
         if (canDropOnDishVar) {
             CompleteOneStep();
             const DishVariantConfig* dish = dvc.Get();
@@ -182,9 +211,10 @@ Routine IngPrefabConfig::SetItemPhysics(bool val, float delay) {
 void IngPrefabConfig::CompleteOneStep() {
     DishMachinesHandler* h = DishMachinesHandler::instance;
     DishMachineConfig* counter = h ? h->curDMC.Get() : nullptr;
-    if (!counter || !counter->TickCompletedIng(ingId)) return;
     DishVariantConfig* dish = dvc.Get();
-    if (!dish) return;
+    // Only at the step the recipe is at: the same ingredient early or late counts nothing.
+    if (!counter || !dish || dish->NextWanted() != ingId) return;
+    if (!counter->TickCompletedIng(ingId)) return;
     Log::Error(fmt::format("Amount applied is :- {}", dish->appliedIngCount));
     // On the dish's own behaviour: the step outlives this piece, which may go any moment.
     dish->StartRoutine(dish->Done_With_Ing());
@@ -193,6 +223,11 @@ void IngPrefabConfig::CompleteOneStep() {
 bool IngPrefabConfig::DropFall() {
     if (!canDropOnDishVar || dropingItems.size() < 2 || dropedAmount >= kMaxDropsPerHold)
         return false;
+    // A bottle pours only over the dish whose recipe wants it now.
+    if (DishVariantConfig* dish = dvc.Get(); !dish || dish->NextWanted() != ingId) {
+        refusedOver = dish;
+        return false;
+    }
     time += Time::deltaTime;
     if (time <= dropTime || !pool) return true;
     const std::size_t at = static_cast<std::size_t>(curIndex) % dropingItems.size();

@@ -57,6 +57,9 @@ public:
     int count = 0;
     int dropedAmount = 0;
     bool canDropOnDishVar = false;
+    // The dish this hold was over that did not take the ingredient (a wrong spot topping, a
+    // bottle out of turn); reported once when the item is let go.
+    Handle<DishVariantConfig> refusedOver;
 
     static constexpr int kMaxDropsPerHold = 500;
     static constexpr int kDropsForAStep = 20;

@@ -133,6 +133,7 @@ void CashHandler::Describe(Fields<CashHandler>& f) {
         .Field("ccPaymentText", &CashHandler::ccPaymentText, Required)
         .Field("guessBtns", &CashHandler::guessBtns, Required)
         .Field("okBtn", &CashHandler::okBtn, Required)
+        .Field("okBtnOff", &CashHandler::okBtnOff)
         .Field("myNotes", &CashHandler::myNotes, Required)
         .Field("noteFlypos", &CashHandler::noteFlypos, Required)
         .Method("AmountBtnClicked", &CashHandler::AmountBtnClicked)
@@ -232,7 +233,19 @@ void CashHandler::SetTotalPrice(int amount) {
     canDoPayment = true;
     SetCCInteract(true);
     if (EventTrigger* t = okBtn.MyTrigger()) t->SetEnabled(false);
-    if (Button* b = okBtn.myBtn.Get()) b->SetInteractable(false);
+    SetOkUsable(false);
+}
+
+bool CashHandler::EntryIsTheBill() const {
+    const Text* entry = ccPaymentText.Get();
+    const Text* bill = ccPriceText.Get();
+    // The texts, not their numbers: an empty entry reads 0 and must not pay a bill of 0.
+    return entry && bill && !entry->text.empty() && entry->text == bill->text;
+}
+
+void CashHandler::SetOkUsable(bool usable) {
+    if (Button* b = okBtn.myBtn.Get()) b->SetInteractable(usable);
+    if (Node* off = okBtnOff.Get()) off->SetActive(!usable);
 }
 
 int CashHandler::GetRandomNumber(const std::vector<int>& except) {
@@ -268,15 +281,20 @@ void CashHandler::AmountBtnClicked(int btnNumber) {
     if (!entry) return;
     const int payable = PayablePrice();
     entry->SetText(payable == 0 ? std::to_string(d) : std::to_string(payable) + std::to_string(d));
-    const int total = TotalPrice();
-    if (PayablePrice() == total)
-        if (Button* b = okBtn.myBtn.Get()) b->SetInteractable(true);
-    if (PayablePrice() > total) entry->SetText("");
+    if (PayablePrice() > TotalPrice()) entry->SetText("");
+    // OK is usable exactly while the entry is the bill: a digit past it clears the entry and
+    // takes OK back, so a wrong number typed after the right one cannot pay.
+    SetOkUsable(EntryIsTheBill());
 }
 
 void CashHandler::OkBtnPressed() {
     // OK is only live during a card payment; a stray call at rest must not pay a stale bill.
     if (!canDoPayment) return;
+    if (!EntryIsTheBill()) {
+        Log::Info(fmt::format("OK refused: '{}' typed for a bill of {}",
+                              ccPaymentText ? ccPaymentText->text : std::string(), TotalPrice()));
+        return;
+    }
     if (count == 0) {
         Sfx(Sound::BtnClick, node());
         Log::Error("Ok preseed");

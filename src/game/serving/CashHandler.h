@@ -63,6 +63,8 @@ public:
     int notePrice = 0;
     std::vector<BtnConfig> guessBtns;
     BtnConfig okBtn;
+    // Shown over the OK key while it cannot be pressed (the typed amount is not the bill).
+    Handle<Node> okBtnOff;
     std::vector<BankNote> myNotes;
     std::vector<NotePosInfo> noteFlypos;
     std::vector<int> leters;
@@ -96,6 +98,10 @@ private:
     static inline CashHandler* instance = nullptr;
     int GetRandomNumber(const std::vector<int>& except);
     void SetCCInteract(bool able);
+    // The entry shows exactly the bill.
+    bool EntryIsTheBill() const;
+    // OK takes presses, and looks it, only when true.
+    void SetOkUsable(bool usable);
     void ShowChange();
     void StartSuccess();
     Routine ShowGameOver();

@@ -1,5 +1,7 @@
 #include "game/serving/CollectionHandler.h"
 
+#include <fmt/format.h>
+
 #include <glm/gtx/norm.hpp>
 
 #include "engine/content/FieldsImpl.h"
@@ -63,6 +65,9 @@ void CollectionHandler::SendToCollectionPoint(Node* dishVariant, MachineName mac
     macName = machine;
     if (AudioController* ac = AudioController::Instance)
         ac->PlaySfxSound(Sound::FoodDelivery, node());
+    // Off the counter at once, keeping where it is: the counter's own animations (the donut
+    // plate going back) must not carry a dish that is already on its way.
+    dishVariant->SetParent(node(), true);
     StartRoutine(MoveToPos(dishVariant, machine));
 }
 
@@ -110,6 +115,13 @@ Routine CollectionHandler::MoveToPos(Handle<Node> dish, MachineName machine) {
     d->SetParent(node(), true);
     GetSutablePosition(d, machine);
     customerOrder.push_back(d);
+    Log::Info(
+        fmt::format("Dish from {} set down at the collection counter ({} there, {} on the way)",
+                    ToString(machine), customerOrder.size(), inFlight.size() - 1));
+}
+
+bool CollectionHandler::AllArrived() const {
+    return inFlight.empty();
 }
 
 void CollectionHandler::GetSutablePosition(Node* dish, MachineName mN) {

@@ -53,6 +53,8 @@ public:
     // Dishes still flying to the landing point; the reset takes them away too, so a dish
     // handed over just before the player leaves cannot land in the next level.
     std::vector<Handle<Node>> inFlight;
+    // Every dish handed over has been set down; the payment waits for this.
+    bool AllArrived() const;
 
 private:
     static inline CollectionHandler* instance = nullptr;

@@ -13,9 +13,9 @@ namespace {
 const glm::vec3 kSlot{1.5f, 0.1f, 0.0f};
 
 TEST(DishAssembly, AOneEntryComboIsHandedOverHalfASecondAfterAnyStep) {
-    AssemblyScene s;
+    AssemblyScene s(MachineName::BakeryCounter);  // where a piece in the dish is a step
     ASSERT_TRUE(s.Ok());
-    s.dish->myOrderCombo = {12};
+    s.Order({12});
     EXPECT_TRUE(s.dish->IsDishReady());
     s.Press("Slot");
     s.GlideOver(kSlot, {0.0f, 0.1f, -0.2f}, 30);
@@ -30,7 +30,7 @@ TEST(DishAssembly, AOneEntryComboIsHandedOverHalfASecondAfterAnyStep) {
 TEST(DishAssembly, AStepCountedPastTheComboHandsNothingOver) {
     AssemblyScene s;
     ASSERT_TRUE(s.Ok());
-    s.dish->myOrderCombo = {1, 2};
+    s.Order({1, 2});
     s.dish->appliedIngCount = 2;
     s.dish->DoneWithIng();
     s.w().StepSeconds(1.0f);
@@ -42,7 +42,7 @@ TEST(DishAssembly, AWrapWaitsForOneServeTapAndASecondTapDoesNothing) {
     AssemblyScene s(MachineName::WrapCounter);
     ASSERT_TRUE(s.Ok());
     auto* tap = s.Get<Collider>("Dish/Box");
-    s.dish->myOrderCombo = {1, 2};
+    s.Order({1, 2});
     s.dish->appliedIngCount = 1;
     s.Tap("Dish");
     EXPECT_EQ(s.dish->cookedReports, 0) << "not ready: the tap is refused";
@@ -146,7 +146,7 @@ TEST(DishAssembly, CoffeeSyrupsRevealTheirOwnToppingGroup) {
         SCOPED_TRACE(c.syrup);
         AssemblyScene s(MachineName::CoffeeCounter);
         ASSERT_TRUE(s.Ok());
-        s.dish->myOrderCombo = {1, 2, 4, c.syrup};
+        s.Order({1, 2, 4, c.syrup});
         s.dish->EnableLayeredTopping();
         EXPECT_EQ(s.dish->syrupTopApply.Get(), s.Find(std::string("Dish/") + c.group));
         EXPECT_TRUE(s.dish->syrupTopApply->activeSelf());
@@ -164,7 +164,7 @@ TEST(DishAssembly, LayeredToppingsShowChildByChildThenCountOneStep) {
         SCOPED_TRACE(t.perChild);
         AssemblyScene s(t.counter);
         ASSERT_TRUE(s.Ok());
-        s.dish->myOrderCombo = {1, 2, 4, 8, 9};
+        s.Order({1, 2, 4, 8, 9});
         s.dish->EnableLayeredTopping();
         Node* group = s.Find("Dish/Ing6");
         ASSERT_EQ(group, s.dish->syrupTopApply.Get());
@@ -186,7 +186,7 @@ TEST(DishAssembly, LayeredToppingsShowChildByChildThenCountOneStep) {
 TEST(DishAssembly, CreamShowsPlaysAndCountsOnceTicked) {
     AssemblyScene s(MachineName::CoffeeCounter);
     ASSERT_TRUE(s.Ok());
-    s.dish->myOrderCombo = {1, 2, 4};
+    s.Order({1, 2, 4});
     s.dish->StartRoutine(s.dish->PlayWipeCreamFill());
     s.w().Step(2);
     EXPECT_TRUE(s.Find("Dish/Ing1")->activeSelf());
@@ -224,7 +224,7 @@ TEST(DishAssembly, TheToppingStepWaitsForEverySpotSwitchedOnAtCreation) {
     AssemblyScene s;
     ASSERT_TRUE(s.Ok());
     ASSERT_EQ(s.dish->cptList.size(), 3u);
-    s.dish->myOrderCombo = {1, 2, 5};
+    s.Order({1, 2, 5});
     s.dish->StartRoutine(s.dish->CheckPTApply());
     for (const char* spot : {"Spot1", "Spot3"})
         s.Get<CheckPointTopping>(std::string("Dish/Spots/") + spot)->DropThisToping(5);

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "app/Autoplay.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Timeline.h"
 #include "engine/camera/Camera.h"
@@ -19,6 +21,7 @@
 #include "game/kitchen/CheckPointTopping.h"
 #include "game/kitchen/TrigerEnterDetector.h"
 #include "game/presentation/CameraController.h"
+#include "game/progression/TutorialManager.h"
 #include "support/AssemblyScene.h"
 
 namespace {
@@ -34,21 +37,45 @@ struct Kitchen {
         g.w().Step();
     }
     // Sets a counter up for one portion of a variant as the handler does, spawns its dish the
-    // way its first step will, and brings the camera there.
-    DishMachineConfig* Portion(MachineName at, DishCode code, int varId) {
+    // way its first step will (unless the bot is to take that step), and brings the camera
+    // there.
+    DishMachineConfig* Portion(MachineName at, DishCode code, int varId, bool spawn = true) {
         DishMachineConfig* c = handler ? handler->GetMyDishMachine(at) : nullptr;
         if (!c) return nullptr;
         handler->curDMC = c;
         c->SetDishMachineVar(code);
         c->AddOrderVarToQueue({VarInfo{varId, 1}});
-        c->SetDishVariant();
+        if (spawn) c->SetDishVariant();
         CameraController::instance->ShiftCameTo(DishMachinesHandler::GetDestPos(at));
         g.w().StepUntil([] { return CameraController::instance->IsCamShifted(); }, 600);
         g.w().Step();
         InteractionHandler::AllowInteraction = true;
+        // As in a level: the main menu is away, so nothing takes the camera back to it.
+        if (Node* menu = GameManager::instance->general.mainMenu.Get()) menu->SetActive(false);
         return c;
     }
-    ~Kitchen() { InteractionHandler::AllowInteraction = false; }
+    ~Kitchen() {
+        InteractionHandler::AllowInteraction = false;
+        // A finished wrap or pizza starts its serve tutorial; it must not outlive the test.
+        TutorialManager::isTutRunning = TutorialManager::showNext = false;
+        TutorialManager::canShowTut = false;
+        TutorialManager::tutId = TutorialManager::tutPhaseIndex = 0;
+    }
+
+    // The bot cooks the portion's first steps until the moment holds, then lifts its finger.
+    bool CookUntil(DishMachineConfig* c, const std::function<bool()>& moment) {
+        Autoplay bot(1, 3);
+        const bool reached = g.w().StepUntil(
+            [&] {
+                if (moment()) return true;
+                bot.TickCounter(*c);
+                return false;
+            },
+            60 * 30);
+        Input::ReleasePointer();
+        g.w().Step(3);
+        return reached;
+    }
 
     // Drags the slot item of an ingredient onto the dish and lets go, in small pointer moves.
     // With waypoints, the finger goes on from one point over the dish to the next before it
@@ -146,10 +173,14 @@ TEST(KitchenAssembly, EveryCounterSpawnsADishWithItsAssemblyParts) {
 TEST(KitchenAssembly, SprinklesDraggedOntoAGlazedDonutLandOnItsSpots) {
     Kitchen k;
     ASSERT_NE(k.handler, nullptr) << k.g.w().lastError;
-    DishMachineConfig* c = k.Portion(MachineName::DonutCounter, DishCode::Don, 4);  // 1, 4, 5
+    DishMachineConfig* c =
+        k.Portion(MachineName::DonutCounter, DishCode::Don, 4, false);  // 1, 4, 5
     ASSERT_NE(c, nullptr);
+    // The spots come up with the glaze.
+    ASSERT_TRUE(k.CookUntil(c, [&] { return c->isColorFilled; }));
     DishVariantConfig* dish = c->spawnedDVC.Get();
     ASSERT_EQ(dish->myOrderCombo, (std::vector<int>{1, 4, 5}));
+    ASSERT_TRUE(dish->slotIngDetector->activeSelf());
     // Round the ring, over each of the five spots in turn.
     std::vector<glm::vec3> ring;
     for (const auto& h : dish->cptList) {
@@ -173,22 +204,27 @@ struct Filling {
     MachineName at;
     DishCode code;
     int variant;
+    int stepsBefore;  // the steps the recipe takes before this filling
     int ingId;
 };
 
 TEST(KitchenAssembly, FillingsDroppedIntoTheDishAreTickedAndCounted) {
-    for (const Filling& f : {Filling{MachineName::WrapCounter, DishCode::Wap, 1, 3},
-                             Filling{MachineName::PizzaCounter, DishCode::Piz, 1, 3}}) {
+    for (const Filling& f : {Filling{MachineName::WrapCounter, DishCode::Wap, 1, 1, 2},
+                             Filling{MachineName::PizzaCounter, DishCode::Piz, 1, 2, 3}}) {
         SCOPED_TRACE(ToString(f.at));
         Kitchen k;
         ASSERT_NE(k.handler, nullptr) << k.g.w().lastError;
-        DishMachineConfig* c = k.Portion(f.at, f.code, f.variant);
+        DishMachineConfig* c = k.Portion(f.at, f.code, f.variant, false);
         ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(k.CookUntil(c, [&] {
+            const DishVariantConfig* d = c->spawnedDVC.Get();
+            return d && d->appliedIngCount == f.stepsBefore;
+        }));
         DishVariantConfig* dish = c->spawnedDVC.Get();
         ASSERT_TRUE(k.DragOnto(c, f.ingId));
         EXPECT_TRUE(k.Ticked(c, f.ingId));
         k.g.w().StepSeconds(1.2f);
-        EXPECT_EQ(dish->appliedIngCount, 1);
+        EXPECT_EQ(dish->appliedIngCount, f.stepsBefore + 1);
         ASSERT_EQ(dish->wrapIngHolder->childCount(), 1u) << "the piece lies on the dish";
         // Its bits fell onto the dish for a second, then lost their bodies and stayed.
         Node* lift = dish->wrapIngHolder->GetChild(0)->Find("Lift");
@@ -209,8 +245,10 @@ namespace {
 TEST(KitchenAssembly, TheChocolateBottlePoursOverTheDonutAndCountsOnceEnoughFell) {
     Kitchen k;
     ASSERT_NE(k.handler, nullptr) << k.g.w().lastError;
-    DishMachineConfig* c = k.Portion(MachineName::DonutCounter, DishCode::Don, 6);  // 1, 3, 8
+    DishMachineConfig* c =
+        k.Portion(MachineName::DonutCounter, DishCode::Don, 6, false);  // 1, 3, 8
     ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(k.CookUntil(c, [&] { return c->isColorFilled; })) << "glazed first";
     Node* item = nullptr;
     for (const auto& i : c->myIngredients)
         if (i.id == 8) item = i.myIngObj.Get();
@@ -219,6 +257,7 @@ TEST(KitchenAssembly, TheChocolateBottlePoursOverTheDonutAndCountsOnceEnoughFell
     ASSERT_NE(bottle, nullptr);
     EXPECT_EQ(bottle->dropingItems.size(), 50u);
     // Pour until enough has fallen, then let go: the syrup is ticked.
+    const Handle<DishVariantConfig> donut = c->spawnedDVC;
     glm::vec2 from;
     ASSERT_TRUE(Input::ScreenPositionOf(item, from));
     const glm::vec2 over =
@@ -237,7 +276,8 @@ TEST(KitchenAssembly, TheChocolateBottlePoursOverTheDonutAndCountsOnceEnoughFell
     Input::ReleasePointer();
     k.g.w().StepSeconds(1.0f);
     EXPECT_TRUE(k.Ticked(c, 8));
-    EXPECT_GE(c->spawnedDVC->wrapIngHolder->childCount(), 20u) << "splashes on the donut";
+    ASSERT_TRUE(donut);
+    EXPECT_GE(donut->wrapIngHolder->childCount(), 20u) << "splashes on the donut";
 }
 
 }  // namespace

@@ -219,6 +219,13 @@ TEST_F(Steps, BottlesOutOfOrderOrWhileAnotherIsOutDoNothing) {
         },
         600));
     ASSERT_TRUE(g.w().StepUntil([&] { return Dish(c)->appliedIngCount == 2; }, 10));
+    c->TapOnBottle(cream);
+    EXPECT_FALSE(c->inprocess) << "not while the cup is on its way to be dressed";
+    ASSERT_TRUE(g.w().StepUntil(
+        [&] {
+            return glm::distance(c->spawnedObj->position(), c->placementPos->position()) < 1e-4f;
+        },
+        300));
     c->TapOnBottle(caramel);
     EXPECT_FALSE(c->inprocess) << "syrup before cream is out of order";
     c->TapOnBottle(cream);

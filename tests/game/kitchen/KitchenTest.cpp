@@ -217,7 +217,10 @@ TEST_F(KitchenTest, ShortCombosHideTheSpareRowsWhichKeepTheirLastRecord) {
     EXPECT_FALSE(d.ingPreBars[2]->node()->activeSelf());
     EXPECT_FALSE(d.ingPreBars[3]->node()->activeSelf());
     EXPECT_EQ(d.ingPreBars[3]->myIngData.id, 5) << "the hidden row keeps the syrup";
-    EXPECT_TRUE(d.TickCompletedIng(5)) << "ticks search hidden rows too";
+    // The row is a left-over of the last recipe: the syrup is no step of this one.
+    EXPECT_FALSE(d.TickCompletedIng(5));
+    EXPECT_FALSE(d.ingPreBars[3]->completionImg->activeSelf());
+    EXPECT_TRUE(d.appliedIng.empty()) << "nothing recorded for an ingredient off the recipe";
 }
 
 TEST_F(KitchenTest, OnlyIngredientsOfUnlockedVariantsAreShown) {

@@ -51,9 +51,9 @@ TEST(SlotItem, ACopyDroppedBesideTheDishFallsUncountedAndIsGoneHalfASecondLater)
 }
 
 TEST(SlotItem, ACopyDroppedInsideTheVolumeBecomesPartOfTheDish) {
-    AssemblyScene s;
+    AssemblyScene s(MachineName::WrapCounter);  // pieces lie in the dish there
     ASSERT_TRUE(s.Ok());
-    s.dish->myOrderCombo = {1, 12, 3};
+    s.Order({12, 3});
     s.Press("Slot");
     Node* copy = s.Get<SlotIngConfig>("Slot")->ingCopy.Get();
     s.GlideOver(kSlot, {0.0f, 0.1f, -0.2f}, 30);  // between the topping spots
@@ -70,7 +70,7 @@ TEST(SlotItem, ACopyDroppedInsideTheVolumeBecomesPartOfTheDish) {
     ASSERT_TRUE(piece.Get()) << "it stays on the dish";
     EXPECT_EQ(copy->GetComponent<IngPrefabConfig>(), nullptr) << "and is no longer a piece";
 
-    // The same ingredient a second time in this portion counts nothing.
+    // The same ingredient a second time in this portion counts nothing: the recipe is at 3.
     s.Press("Slot");
     s.GlideOver(kSlot, {0.0f, 0.1f, -0.2f}, 30);
     s.Release();
@@ -139,6 +139,11 @@ TEST(SlotItem, FromATiltedCameraThePieceStillGoesWhereThePointerPointsOnTheWorkt
 TEST(ToppingSpots, APieceCarriedOverThreeSpotsToppingsEachFreeOneOnce) {
     AssemblyScene s;
     ASSERT_TRUE(s.Ok());
+    // Glazed, and the recipe's topping next: the spots are up.
+    s.Order({1, 2, 12});
+    s.dish->appliedIngCount = 2;
+    s.dish->slotIngDetector->SetActive(true);
+    s.w().Step();
     auto* spot2 = s.Get<CheckPointTopping>("Dish/Spots/Spot2");
     spot2->DropThisToping(99);  // taken before: skipped
     s.Press("Slot");
@@ -180,7 +185,8 @@ TEST(Bottle, NineteenDropsCountNothingUntilALaterHoldAddsTheTwentieth) {
     auto* bottle = s.Get<IngPrefabConfig>("BottleSlot/Bottle");
     bottle->machineName = MachineName::CoffeeCounter;
     bottle->ingId = 5;
-    s.dish->myOrderCombo = {1, 2, 4, 5};
+    s.Order({1, 2, 4, 5});
+    s.dish->appliedIngCount = 3;  // the syrup's turn
     PourUntil(s, [&] { return bottle->dropedAmount >= 19; });
     ASSERT_EQ(bottle->dropedAmount, 19);
     s.Release();
@@ -193,7 +199,7 @@ TEST(Bottle, NineteenDropsCountNothingUntilALaterHoldAddsTheTwentieth) {
     EXPECT_EQ(bottle->dropedAmount, 0);
     EXPECT_TRUE(s.Ticked(5));
     s.w().StepSeconds(0.6f);
-    EXPECT_EQ(s.dish->appliedIngCount, 1);
+    EXPECT_EQ(s.dish->appliedIngCount, 4);
     EXPECT_GE(s.Find("Dish/Holder")->childCount(), 15u) << "the drops left their splashes";
 }
 
@@ -213,6 +219,8 @@ TEST(Bottle, AWarmPoolPoursTwoHundredDropsWithoutNewDropsOrUnboundedLeftovers) {
     AssemblyScene s(MachineName::CoffeeCounter);
     ASSERT_TRUE(s.Ok());
     auto* bottle = s.Get<IngPrefabConfig>("BottleSlot/Bottle");
+    s.Order({1, 2, 4, bottle->ingId});
+    s.dish->appliedIngCount = 3;
     const int dropsBefore = CountInTree(s.Find("DropPool"), "SyrupDrop(Clone)");
     ASSERT_EQ(dropsBefore, 50);
     const std::size_t objectsAtStart = Object::LiveCount();
@@ -260,15 +268,16 @@ TEST(Bottle, SyrupPoursOnlyAtTheStepThatAsksForIt) {
         auto* bottle = s.Get<IngPrefabConfig>("BottleSlot/Bottle");
         bottle->machineName = r.counter;
         bottle->ingId = r.bottleId;
-        s.dish->myOrderCombo = r.combo;
+        s.Order(r.combo);
         s.dish->appliedIngCount = r.stepsDone;
         auto* slot = s.Get<SlotIngConfig>("BottleSlot");
         PourUntil(
             s, [] { return false; }, 5);
         EXPECT_EQ(slot->allowSyrup, r.pours);
         if (r.counter == MachineName::DonutCounter) {
-            EXPECT_TRUE(s.Get<Timeline>("Dish")->IsPlaying()) << "the drizzle clip starts";
-            EXPECT_FALSE(s.Find("BottleSlot/Bottle/Look")->activeSelf());
+            // Only a drizzle the donut takes starts its clip.
+            EXPECT_EQ(s.Get<Timeline>("Dish")->IsPlaying(), r.pours);
+            EXPECT_EQ(s.Find("BottleSlot/Bottle/Look")->activeSelf(), !r.pours);
         }
         s.Release();
     }
@@ -277,7 +286,7 @@ TEST(Bottle, SyrupPoursOnlyAtTheStepThatAsksForIt) {
 TEST(Bottle, DonutSyrupRunsOnlyWhileThePointerMovesAndLetsGoWhenLaid) {
     AssemblyScene s(MachineName::DonutCounter);
     ASSERT_TRUE(s.Ok());
-    s.dish->myOrderCombo = {1, 2, 8};
+    s.Order({1, 2, 8});
     s.dish->appliedIngCount = 2;
     auto* slot = s.Get<SlotIngConfig>("BottleSlot");
     auto* clip = s.Get<Timeline>("Dish");
@@ -319,7 +328,7 @@ TEST(Bottle, ACoffeeSyrupBottlePoursWhileMovedAndFreezesWhileHeldStill) {
     auto* bottle = s.Get<IngPrefabConfig>("BottleSlot/Bottle");
     bottle->machineName = MachineName::CoffeeCounter;
     bottle->ingId = 6;
-    s.dish->myOrderCombo = {1, 2, 4, 6};
+    s.Order({1, 2, 4, 6});
     s.dish->appliedIngCount = 3;
     auto* slot = s.Get<SlotIngConfig>("BottleSlot");
     PourUntil(
@@ -372,6 +381,8 @@ TEST(ChocolateDrops, StickWhereTheyHitTheDishUpToTheLimit) {
     ASSERT_TRUE(s.Ok());
     s.dish->dropCountMax = 5;
     auto* bottle = s.Get<IngPrefabConfig>("ChocoSlot/Bottle");
+    s.Order({1, 2, bottle->ingId});  // glazed, the drops' turn
+    s.dish->appliedIngCount = 2;
     s.Press("ChocoSlot");
     s.GlideOver({-1.2f, 0.1f, -1.0f}, {0.0f, 0.1f, 0.1f}, 30);
     for (int i = 0; i < 120 && bottle->dropedAmount < 40; ++i)

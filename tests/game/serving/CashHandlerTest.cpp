@@ -95,9 +95,9 @@ TEST_F(Payment, TypingTheBillEnablesOkAndTooMuchClearsTheEntry) {
     Type(0);
     EXPECT_EQ(cash->PayablePrice(), 120);
     EXPECT_TRUE(OkUsable());
-    Type(5);  // one digit more clears the entry, OK stays usable
+    Type(5);  // one digit more clears the entry, and OK waits again
     EXPECT_EQ(cash->ccPaymentText->text, "");
-    EXPECT_TRUE(OkUsable());
+    EXPECT_FALSE(OkUsable());
 
     Open(0, false, 10, {1, 2, 3});
     EXPECT_FALSE(OkUsable());
@@ -107,6 +107,55 @@ TEST_F(Payment, TypingTheBillEnablesOkAndTooMuchClearsTheEntry) {
     Type(0);
     Type(7);
     EXPECT_EQ(cash->ccPaymentText->text, "7") << "a leading 0 is dropped";
+}
+
+// Taps on the terminal's keys and OK: OK pays only while the entry is the bill, and looks
+// it (flat, with a note of what it waits for) the rest of the time.
+TEST_F(Payment, OkPaysOnlyWhenTheTypedNumberIsTheBill) {
+    struct Case {
+        int bill;
+        std::vector<int> typed;  // digits tapped before OK
+        const char* entry;       // what the entry shows then
+        bool pays;
+    };
+    const Case cases[] = {
+        {24, {2, 4, 2, 2}, "2", false},  // 242 clears, then 2: not the bill
+        {24, {2, 4, 2, 2, 4}, "24", true},
+        {24, {2}, "2", false},
+        {24, {2, 4}, "24", true},
+        {0, {}, "", false},  // nothing typed is not 0
+        {0, {0}, "0", true},
+        {7, {0, 7}, "7", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "bill " << c.bill << ", " << c.typed.size() << " digit(s)");
+        const int coins = GameManager::GetCoinsCount();
+        Open(c.bill, false, 10, {3, 5, 6, 8});
+        ASSERT_TRUE(
+            g.w().StepUntil([] { return CameraController::instance->IsCamShifted(); }, 600));
+        g.w().StepSeconds(0.5f);
+        for (int d : c.typed) {
+            bool tapped = false;
+            for (const BtnConfig& k : cash->guessBtns)
+                if (!tapped && k.Assignednumber() == d) tapped = Input::ClickNode(k.myBtn->node());
+            ASSERT_TRUE(tapped) << "no key shows " << d;
+            g.w().Step(2);
+        }
+        EXPECT_EQ(cash->ccPaymentText->text, c.entry);
+        EXPECT_EQ(OkUsable(), c.pays);
+        EXPECT_EQ(cash->okBtnOff->activeSelf(), !c.pays) << "OK lies flat while it waits";
+        Input::ClickNode(cash->okBtn.myBtn->node());
+        g.w().StepSeconds(0.2f);
+        EXPECT_EQ(cash->successStarts, c.pays ? 1 : 0);
+        cash->OkBtnPressed();  // whatever presses it: a wrong number never pays
+        g.w().Step(2);
+        EXPECT_EQ(GameManager::GetCoinsCount(), coins + (c.pays ? c.bill : 0));
+        EXPECT_EQ(cash->successStarts, c.pays ? 1 : 0);
+        cash->StopAllRoutines();
+        cash->ResetCMachine();
+        cash->successStarts = 0;
+    }
 }
 
 TEST_F(Payment, OkTwiceStartsOneSuccessAndTheCoinsGrowOnceBeforeTheWin) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/camera/Camera.h"
 #include "engine/input/Input.h"
@@ -59,6 +60,11 @@ struct AssemblyScene {
     ~AssemblyScene() { InteractionHandler::AllowInteraction = false; }
 
     bool Ok() const { return scene && dish && dish->thisVarDMC.Get() == counter; }
+    // The recipe of the portion, as the counter hands it to its dish: both hold the same list.
+    void Order(const std::vector<int>& combo) {
+        dish->myOrderCombo = combo;
+        counter->c_D_IngCombo = combo;
+    }
     Node* Find(const std::string& path) const { return scene->Find(path); }
     TestWorld& w() { return g.w(); }
     template <class T>
