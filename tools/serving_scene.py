@@ -180,7 +180,10 @@ def serving_world(h):
     area["components"] = [{"type": "CollectionHandler",
                            "collectionPointsInfo": places(h)[2],
                            "collectionPoint": "/World/Serving/CollectionArea/LandingPoint",
-                           "foodBag": "/World/Serving/FoodBag"}]
+                           "foodBag": "/World/Serving/FoodBag",
+                           # A pizza or a wrap box is wider than a place: set down at half
+                           # size, every portion keeps its own place in view.
+                           "setDownScale": 0.5}]
     return h.node("Serving", children=[area, payment_station(h), food_bag(h), particles])
 
 

@@ -3,7 +3,8 @@
 # pulling up, the order screen half-way through an order, the quit popup and each counter at
 # the start of a portion (the game scene on its own), then the loading screen's privacy popup
 # and the house-ad and rating screens (carhop_docshots, beside the game binary), and the
-# payment station (card terminal, cash drawer, the served customer) as its render test draws it,
+# payment station (card terminal, cash drawer) as its render test draws it, the collection
+# counter and the served customer from a level the bot plays,
 # and the level-complete popup, the recipe book and the not-enough popup, which the render
 # tests draw over the game scene, and the first step of three tutorials.
 #   ./tools/shoot_docs.sh [path/to/carhop] [path/to/carhop_render_tests]
@@ -63,7 +64,11 @@ CARHOP_SHOTS_DIR=docs SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
 echo "wrote docs/assembly-*.png"
 # The payment opens once the kitchen hands the bill over; its render test opens it directly.
 CARHOP_DOCS_DIR=docs "$(dirname "$bin")/carhop_render_tests" --gtest_filter='PaymentScreens.*' >/dev/null
-echo "wrote docs/pay-card.png docs/pay-cash.png docs/served.png docs/collection.png"
+echo "wrote docs/pay-card.png docs/pay-cash.png"
+# A level played by the bot: its portions on the collection counter, then the served customer.
+CARHOP_DOCS_DIR=docs SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+  "${2:-$(dirname "$bin")/carhop_render_tests}" --gtest_filter='ServedShots.*' >/dev/null
+echo "wrote docs/collection.png docs/served.png"
 # The level-complete popup, the recipe book and the not-enough popup (a render test too).
 CARHOP_SHOTS_DIR=docs SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
   "${2:-$(dirname "$bin")/carhop_render_tests}" --gtest_filter='PopupShot.*' >/dev/null

@@ -1,7 +1,7 @@
 // The payment station as a player sees it, drawn offscreen from the shipped game scene: the
 // card terminal's keys and the drawer's money are on screen where the pointer can reach them,
 // each with its worth written over it. With CARHOP_DOCS_DIR set the frames are also written
-// there (docs/pay-card.png, docs/pay-cash.png, docs/served.png; see tools/shoot_docs.sh).
+// there (docs/pay-card.png, docs/pay-cash.png; see tools/shoot_docs.sh).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,7 +80,7 @@ protected:
         world->engine.BuildRenderFrame(frame, kW, kH);
         renderer->Draw(frame);
         const char* dir = std::getenv("CARHOP_DOCS_DIR");
-        if (!dir) return;
+        if (!dir || name.empty()) return;
         // Landscape pictures go with the other layouts.
         const std::filesystem::path to =
             kLandscape ? std::filesystem::path(dir) / "layouts" /
@@ -159,7 +159,7 @@ TEST_F(PaymentScreens, ServedCustomerGetsTheBag) {
     EXPECT_TRUE(CollectionHandler::Instance()->foodBag->activeInHierarchy());
     glm::vec2 at;
     EXPECT_TRUE(OnScreen(CollectionHandler::Instance()->foodBag.Get(), at));
-    Shoot("served");
+    Shoot("");  // docs/served.png comes from a played level (ServedShotsTest.cpp)
 }
 
 TEST_F(PaymentScreens, EveryCollectionPlaceIsInViewAtTheCollectionStation) {
@@ -181,7 +181,7 @@ TEST_F(PaymentScreens, EveryCollectionPlaceIsInViewAtTheCollectionStation) {
     }
     world->StepSeconds(2.0f);
     EXPECT_EQ(area->customerOrder.size(), area->collectionPointsInfo.size());
-    Shoot("collection");
+    Shoot("");  // docs/collection.png comes from a played level (ServedShotsTest.cpp)
 }
 
 TEST_F(PaymentScreensLandscape, KeysAndMoneyStayOnAWideWindow) {

@@ -28,6 +28,7 @@ void CollectionHandler::Describe(Fields<CollectionHandler>& f) {
         .Field("foodBag", &CollectionHandler::foodBag)
         .Field("flyDelay", &CollectionHandler::flyDelay)
         .Field("speed", &CollectionHandler::speed)
+        .Field("setDownScale", &CollectionHandler::setDownScale)
         .Method("ResetCollectionArea", &CollectionHandler::ResetCollectionArea);
 }
 CARHOP_REGISTER_COMPONENT(CollectionHandler);
@@ -135,6 +136,8 @@ void CollectionHandler::GetSutablePosition(Node* dish, MachineName mN) {
     dish->SetParent(place, true);
     dish->SetLocalPosition(glm::vec3(0.0f));
     dish->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (setDownScale > 0.0f && setDownScale != 1.0f)
+        dish->SetLocalScale(dish->localScale() * setDownScale);
 }
 
 void CollectionHandler::ResetCollectionArea() {

@@ -35,6 +35,9 @@ public:
     Handle<Node> foodBag;
     float flyDelay = 0.01f;
     float speed = 3.0f;
+    // Scale a dish takes when set down on its place, so dishes wider than a place do not
+    // cover their neighbours; 1 keeps their size.
+    float setDownScale = 1.0f;
 
     std::vector<Handle<Node>> customerOrder;  // arrived dishes, in arrival order
     Handle<DishVariantConfig> dvc;            // the dish most recently handed over

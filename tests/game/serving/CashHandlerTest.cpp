@@ -125,7 +125,7 @@ TEST_F(Payment, OkPaysOnlyWhenTheTypedNumberIsTheBill) {
         {24, {2, 4}, "24", true},
         {0, {}, "", false},  // nothing typed is not 0
         {0, {0}, "0", true},
-        {7, {0, 7}, "7", true},
+        {70, {0, 7, 0}, "70", true},  // a leading 0 is dropped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
