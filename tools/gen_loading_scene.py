@@ -30,10 +30,13 @@ SETTINGS = {
     "appId2": "carhop-house-ads-test", "interstitialId2": "house-interstitial-test",
     "rewardedId2": "house-rewarded-test", "bannerId2": "house-banner-test",
 }
-# The paced interstitial moments: closing a popup (every third), the quit popup and a won
-# level are on; game over and the between-dishes moment are off.
-AD_MOMENTS = {"popupAdsSwitch": 1, "pauseAdsSwitch": 1, "gameLossAdsSwitch": 0,
-              "gameWinAdsSwitch": 1}
+# The ad configuration, read at every start and never saved: of the paced interstitial
+# moments only a won level is on (closing a popup, the quit popup, game over and the
+# between-dishes moment are off), under the cap: none before level 4, at most one per two won
+# levels, and 90 s of play after any full-screen ad or rating prompt.
+AD_MOMENTS = {"popupAdsSwitch": False, "pauseAdsSwitch": False, "gameLossAdsSwitch": False,
+              "gameWinAdsSwitch": True, "firstAdLevel": 4, "winsPerInterstitial": 2,
+              "interstitialGapSeconds": 90}
 CONSENT_TEST_DEVICES = ["6A2F0C1D9B3E47A8B5C4D3E2F1A09876", "0F1E2D3C4B5A69788796A5B4C3D2E1F0"]
 
 # --- loading screen -------------------------------------------------------------------------

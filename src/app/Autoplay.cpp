@@ -178,7 +178,16 @@ bool Autoplay::MeetServices() {
                 Note("  rewarded video watched to the end; it closed itself");
             }
         } else {
-            if (cardUpSince < 0) cardUpSince = frame;
+            if (cardUpSince < 0) {
+                cardUpSince = frame;
+                if (up == &view->interstitial) {
+                    const GameManager* gm = GameManager::instance;
+                    if (gm && gm->LevelRunning())
+                        ++interstitialsInLevel;
+                    else
+                        interstitialLevels.push_back(gm ? gm->curLevel : 0);
+                }
+            }
             const double shown = (frame - cardUpSince) / 60.0;
             Node* close = up->closeBtn.Get() ? up->closeBtn->node() : nullptr;
             if (up == &view->rewarded) {
@@ -701,13 +710,20 @@ std::string Autoplay::Summary() const {
     if (cookSteps > 0)
         s += fmt::format("  cooking: {} portion(s) in {} step(s), {} mistake(s) recovered from\n",
                          portionsCooked, cookSteps, mistakes);
+    // Where the interstitials came: after which level, and whether any broke into a level.
+    std::string where;
+    for (int l : interstitialLevels) where += (where.empty() ? "" : ", ") + std::to_string(l);
+    if (!where.empty()) where = "after level(s) " + where + "; ";
+    where += interstitialsInLevel == 0 ? std::string("none in a level")
+                                       : fmt::format("{} in a level", interstitialsInLevel);
     s += fmt::format(
         "  services: privacy policy {}, consent form {}, banner {}, bottom buttons {}; "
-        "{} interstitial(s), {} rewarded video(s), {} app-open card(s), {} review dialog(s), "
-        "{} rate popup(s)\n",
+        "{} interstitial(s) ({}), {} rewarded video(s), {} app-open card(s), {} review "
+        "dialog(s), {} rate popup(s)\n",
         privacyAccepted ? "accepted" : "not shown", consentAccepted ? "accepted" : "not shown",
         bannerSeen ? "seen" : "not seen", controlsLifted ? "lifted" : "not lifted",
-        interstitialsClosed, rewardedWatched, appOpensClosed, reviewsAnswered, ratePopupsClosed);
+        interstitialsClosed, where, rewardedWatched, appOpensClosed, reviewsAnswered,
+        ratePopupsClosed);
     return s;
 }
 

@@ -55,6 +55,10 @@ public:
     bool controlsLifted = false;
     int interstitialsClosed = 0, rewardedWatched = 0, appOpensClosed = 0, reviewsAnswered = 0,
         ratePopupsClosed = 0;
+    // The level each interstitial came after (the one last started), and those that came up
+    // while a level ran (the quit popup, a dish shift).
+    std::vector<int> interstitialLevels;
+    int interstitialsInLevel = 0;
     int ordersTaken = 0;
     int linesTaken = 0;
     int plusPresses = 0;

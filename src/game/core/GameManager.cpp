@@ -353,6 +353,7 @@ void GameManager::EnableGameWin() {
     if (w) w->SetPopupFor(true);
     if (TrackAnalytics* t = TrackAnalytics::Instance)
         t->VextaAnalyticsProgressionFunnel2("Win_Level_No = ", curLevel);
+    if (AdsHandler::Instance) AdsHandler::Instance->LevelWon();
     ShowCustomePopups();
     if (w) return;
     // A scene without the level-complete popup does at once what its continue would: the

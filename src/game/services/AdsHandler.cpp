@@ -2,14 +2,19 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/content/FieldsImpl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameProgress.h"
 #include "game/core/SharedPref.h"
 #include "game/services/TrackAnalytics.h"
+#include "platform/Clock.h"
 #include "platform/Services.h"
 
 void AdsHandler::Describe(Fields<AdsHandler>& f) {
@@ -25,6 +30,9 @@ void AdsHandler::Describe(Fields<AdsHandler>& f) {
         .Field("pauseAdsSwitch", &AdsHandler::pauseAdsSwitch)
         .Field("gameLossAdsSwitch", &AdsHandler::gameLossAdsSwitch)
         .Field("gameWinAdsSwitch", &AdsHandler::gameWinAdsSwitch)
+        .Field("firstAdLevel", &AdsHandler::firstAdLevel)
+        .Field("winsPerInterstitial", &AdsHandler::winsPerInterstitial)
+        .Field("interstitialGapSeconds", &AdsHandler::interstitialGapSeconds)
         .Method("SetPrivacyPolicy", &AdsHandler::SetPrivacyPolicy)
         .Method("CloseNoInternet", &AdsHandler::CloseNoInternet)
         .Method("ToggleForceNexo", &AdsHandler::ToggleForceNexo)
@@ -55,13 +63,20 @@ void AdsHandler::Awake() {
     }
     Instance = this;
     Engine::Get().DontDestroyOnLoad(node());
-    const std::pair<const std::string*, int> switches[] = {
-        {&SharedPref::CanShowPopupAds, popupAdsSwitch},
-        {&SharedPref::CanShowPauseAds, pauseAdsSwitch},
-        {&SharedPref::CanShowGameLossAds, gameLossAdsSwitch},
-        {&SharedPref::CanShowGameWinAds, gameWinAdsSwitch}};
-    for (const auto& [key, value] : switches)
-        if (value >= 0) Prefs::Shared().SetInt(*key, value);
+    // Earlier versions wrote the content's switches into the save at every start. Those values
+    // were never the player's, and reading them would keep ads on that the content now turns
+    // off, so they are dropped once; the content alone decides from here on.
+    bool dropped = false;
+    for (const std::string* key : {&SharedPref::CanShowPopupAds, &SharedPref::CanShowPauseAds,
+                                   &SharedPref::CanShowGameLossAds, &SharedPref::CanShowGameWinAds})
+        if (Prefs::Shared().HasKey(*key)) {
+            Prefs::Shared().DeleteKey(*key);
+            dropped = true;
+        }
+    if (dropped)
+        Log::Info(
+            "Ad switches an earlier version wrote into the save were removed; the "
+            "content's ad configuration decides");
 }
 
 void AdsHandler::Start() {
@@ -75,15 +90,37 @@ void AdsHandler::OnDestroy() {
 }
 
 void AdsHandler::OnApplicationPause(bool) {
-    if (Instance == this) ShowAppOpen();
+    // A focus change is the player switching windows, not a moment for an ad: the app-open
+    // card comes only at start.
 }
 
 bool AdsHandler::ServiceReady() const {
     return Services::Ads().Initialised();
 }
 
-bool AdsHandler::SwitchOn(const std::string& key) {
-    return Prefs::Shared().GetInt(key, 0) == 1;
+int AdsHandler::PlayerLevel() {
+    const GameManager* gm = GameManager::instance;
+    if (gm && gm->curLevel > 0) return gm->curLevel;
+    return GameProgress::GetHighestLevel();
+}
+
+// --- the cap -------------------------------------------------------------------------------
+
+void AdsHandler::LevelWon() {
+    ++winsSinceInterstitial;
+}
+
+void AdsHandler::NoteBreak() {
+    lastBreakAt = Time::time;
+}
+
+const char* AdsHandler::InterstitialRefusal() const {
+    if (GameManager::instance && GameManager::instance->LevelRunning()) return "a level is running";
+    if (PlayerLevel() < firstAdLevel) return "the player is in the first levels";
+    if (winsSinceInterstitial < winsPerInterstitial) return "too few levels won since the last";
+    if (Time::time - lastBreakAt < interstitialGapSeconds)
+        return "too little play since the last full-screen ad or rating prompt";
+    return nullptr;
 }
 
 // --- consent gate --------------------------------------------------------------------------
@@ -230,9 +267,20 @@ void AdsHandler::ShowAppOpen() {
 }
 
 Routine AdsHandler::ShowAppOpenAtStart() {
+    const auto today = [] {
+        const std::int64_t day = Clock::DayNumber(Clock::LocalDate(Clock::Shared().Now()));
+        return static_cast<int>(std::clamp<std::int64_t>(day, 0, 1'000'000'000));
+    };
+    if (Prefs::Shared().GetInt(kLastAppOpenDay, -1) == today()) {
+        Log::Info("App-open card skipped: one was shown today");
+        co_return;
+    }
     co_await WaitUntil([] { return Services::Ads().Initialised(); });
     co_await WaitUntil([] { return Services::Ads().AppOpenReady(); });
+    if (Prefs::Shared().GetInt(kLastAppOpenDay, -1) == today()) co_return;
     ShowAppOpen();
+    Prefs::Shared().SetInt(kLastAppOpenDay, today());
+    NoteBreak();
 }
 
 // --- interstitials -------------------------------------------------------------------------
@@ -240,33 +288,41 @@ Routine AdsHandler::ShowAppOpenAtStart() {
 void AdsHandler::ShowInterAds() {
     AdService& ads = Services::Ads();
     if (!ads.Initialised()) return;
+    if (const char* why = InterstitialRefusal()) {
+        Log::Info(fmt::format("Interstitial skipped: {}", why));
+        return;
+    }
     const bool ready = ads.InterstitialReady();
     if (TrackAnalytics* t = TrackAnalytics::Instance)
         t->VextaAnalyticsAdsInfo(0, "interstitial", "default", ready ? "success" : "not_available");
-    if (ready) ads.ShowInterstitial();
+    if (!ready) return;
+    ads.ShowInterstitial();
+    winsSinceInterstitial = 0;
+    NoteBreak();
 }
 
 void AdsHandler::ShowPopupsAds() {
-    if (!SwitchOn(SharedPref::CanShowPopupAds)) return;
+    if (!popupAdsSwitch) return;
     const int n = Prefs::Shared().GetInt(SharedPref::PopupAdsSkipCount, 0) + 1;
     Prefs::Shared().SetInt(SharedPref::PopupAdsSkipCount, n);
     if (n % 3 == 0) ShowInterAds();
 }
 
 void AdsHandler::ShowAdsAtPause() {
-    if (SwitchOn(SharedPref::CanShowPauseAds)) ShowInterAds();
+    // Switched on or not, the cap refuses it: the quit popup is up and a level runs.
+    if (pauseAdsSwitch) ShowInterAds();
 }
 
 void AdsHandler::ShowAdsAtGameOver() {
-    if (SwitchOn(SharedPref::CanShowGameLossAds)) ShowInterAds();
+    if (gameLossAdsSwitch) ShowInterAds();
 }
 
 void AdsHandler::ShowAdsAtGameWin() {
-    if (SwitchOn(SharedPref::CanShowGameWinAds)) ShowInterAds();
+    if (gameWinAdsSwitch) ShowInterAds();
 }
 
 void AdsHandler::ShowAdOnDishShift() {
-    if (SwitchOn(SharedPref::CanShowGameLossAds)) ShowInterAds();
+    if (gameLossAdsSwitch) ShowInterAds();
 }
 
 void AdsHandler::StartTimer() {
@@ -291,6 +347,7 @@ Routine AdsHandler::Timer() {
 void AdsHandler::ShowInterAdAfterCountDown() {
     AdService& ads = Services::Ads();
     if (!ads.Initialised() || !ads.InterstitialReady()) return;
+    if (InterstitialRefusal()) return;  // no countdown to an ad that would not come
     if (!AdpopUpCheck) StartRoutine(AdBreak());
     AdpopUpCheck = true;
 }
@@ -321,6 +378,7 @@ void AdsHandler::ShowRewardedAds(std::function<void()> action, const std::string
     rewardedCallBack = std::move(action);
     AdService& ads = Services::Ads();
     if (!ads.Initialised() || !ads.RewardedReady()) return;
+    NoteBreak();
     std::weak_ptr<bool> live = alive;
     ads.ShowRewarded([this, live] {
         if (auto l = live.lock(); l && *l) RewardPlayer();
@@ -332,6 +390,7 @@ void AdsHandler::RewardPlayer() {
 }
 
 Routine AdsHandler::Reward() {
+    NoteBreak();  // the video ends here; the stretch of play before an interstitial starts now
     for (int i = 0; i < 5; ++i) co_await EndOfFrame();
     if (rewardedCallBack) rewardedCallBack();
 }

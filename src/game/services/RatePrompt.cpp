@@ -28,6 +28,10 @@ const char* const kIsRate = "IsRate";
 void GameWinAd() {
     if (AdsHandler::Instance) AdsHandler::Instance->ShowAdsAtGameWin();
 }
+// The rating prompt holds the screen like an ad: no interstitial may follow it at once.
+void NoteBreak() {
+    if (AdsHandler::Instance) AdsHandler::Instance->NoteBreak();
+}
 }  // namespace
 
 RatePrompt::AfterWin RatePrompt::ScheduleFor(int n, bool rated) {
@@ -55,9 +59,11 @@ void RatePrompt::ShowCustomePopups() {
     const bool rated = prefs.GetString(kIsRate, "false") == "true";
     switch (ScheduleFor(n, rated)) {
         case AfterWin::ReviewFlow:
+            NoteBreak();
             StartRoutine(RequestReview());
             break;
         case AfterWin::RatePopup:
+            NoteBreak();
             ShowRatePopup();
             break;
         case AfterWin::Interstitial:
@@ -134,7 +140,8 @@ void RatePrompt::RateBtnPressed() {
 void RatePrompt::CloseRatePopup() {
     if (Node* n = spawnedRatePopup.Get()) Destroy(n);
     spawnedRatePopup = {};
-    GameWinAd();
+    NoteBreak();
+    GameWinAd();  // refused by the cap, since the prompt was just up
 }
 
 void RatePrompt::DoSbr() {
@@ -157,6 +164,7 @@ void RatePrompt::DoSbr() {
     switch (SbrFor(canRate, rateUs, m)) {
         case SbrStep::ReviewFlow:
             Log::Error("native rate us open");
+            NoteBreak();
             StartRoutine(RequestReview());
             break;
         case SbrStep::GameWinAd:
@@ -166,6 +174,7 @@ void RatePrompt::DoSbr() {
             break;
         case SbrStep::RatePopup:
             Log::Error("custome rate us open");
+            NoteBreak();
             ShowRatePopup();
             break;
     }

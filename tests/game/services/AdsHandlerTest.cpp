@@ -173,54 +173,123 @@ TEST(AdConsentGate, ADependencyFailureIsLoggedAndLeavesCrashReportsOff) {
     EXPECT_TRUE(s.w().log.Contains("UnavailableUpdating"));
 }
 
-TEST(AdMoments, EachSwitchShowsItsInterstitialOnlyAtOne) {
+TEST(AdMoments, EachMomentShowsItsInterstitialOnlyWhenTheContentTurnsItOn) {
     struct Moment {
-        const std::string* key;
+        bool AdsHandler::*on;
         void (AdsHandler::*show)();
+        const char* name;
     };
     const Moment moments[] = {
-        {&SharedPref::CanShowPauseAds, &AdsHandler::ShowAdsAtPause},
-        {&SharedPref::CanShowGameLossAds, &AdsHandler::ShowAdsAtGameOver},
-        {&SharedPref::CanShowGameWinAds, &AdsHandler::ShowAdsAtGameWin},
-        {&SharedPref::CanShowGameLossAds, &AdsHandler::ShowAdOnDishShift},
+        {&AdsHandler::pauseAdsSwitch, &AdsHandler::ShowAdsAtPause, "pause"},
+        {&AdsHandler::gameLossAdsSwitch, &AdsHandler::ShowAdsAtGameOver, "game over"},
+        {&AdsHandler::gameWinAdsSwitch, &AdsHandler::ShowAdsAtGameWin, "game win"},
+        {&AdsHandler::gameLossAdsSwitch, &AdsHandler::ShowAdOnDishShift, "dish shift"},
     };
     for (const Moment& m : moments) {
-        for (int value : {-1, 0, 1, 2}) {  // -1: absent
+        for (bool on : {false, true}) {
             AdsScene s;
             ASSERT_TRUE(s.Load());
             s.OpenGate();
-            if (value >= 0) Prefs::Shared().SetInt(*m.key, value);
+            s.NoCap();
+            s.ads->*m.on = on;
+            // A save from an earlier version still says "on": it has no say any more.
+            Prefs::Shared().SetInt(SharedPref::CanShowPauseAds, 1);
+            Prefs::Shared().SetInt(SharedPref::CanShowGameLossAds, 1);
+            Prefs::Shared().SetInt(SharedPref::CanShowGameWinAds, 1);
             (s.ads->*m.show)();
-            EXPECT_EQ(Interstitials(s), value == 1 ? 1 : 0) << *m.key << " = " << value;
+            EXPECT_EQ(Interstitials(s), on ? 1 : 0) << m.name << " on " << on;
         }
     }
 }
 
 TEST(AdMoments, PopupClosingsCountOnlyWhileSwitchedOnAndShowEveryThird) {
-    for (int value : {-1, 0, 1}) {
+    for (bool on : {false, true}) {
         AdsScene s;
         ASSERT_TRUE(s.Load());
         s.OpenGate();
-        if (value >= 0) Prefs::Shared().SetInt(SharedPref::CanShowPopupAds, value);
+        s.NoCap();
+        s.ads->popupAdsSwitch = on;
         const int expectedAds[] = {0, 0, 1, 1, 1, 2};
         for (int closing = 1; closing <= 6; ++closing) {
             s.ads->ShowPopupsAds();
-            if (value == 1) {
+            if (on) {
                 EXPECT_EQ(Prefs::Shared().GetInt(SharedPref::PopupAdsSkipCount, -1), closing);
                 EXPECT_EQ(Interstitials(s), expectedAds[closing - 1]) << "closing " << closing;
             } else {
                 EXPECT_FALSE(Prefs::Shared().HasKey(SharedPref::PopupAdsSkipCount))
-                    << "switch " << value << ": nothing counted";
+                    << "switched off: nothing counted";
                 EXPECT_EQ(Interstitials(s), 0);
             }
         }
     }
 }
 
+TEST(AdMoments, TheSwitchesAreNeverSavedAndOnesAnEarlierVersionSavedAreDropped) {
+    FakeServices fakes;
+    GameWorld g;
+    for (const std::string* key : {&SharedPref::CanShowPopupAds, &SharedPref::CanShowPauseAds,
+                                   &SharedPref::CanShowGameLossAds, &SharedPref::CanShowGameWinAds})
+        Prefs::Shared().SetInt(*key, 1);
+    ASSERT_TRUE(g.w().LoadSceneText(R"({ "name": "S", "nodes": [ { "name": "Ads", "components": [
+        { "type": "AdsHandler", "popupAdsSwitch": true, "gameWinAdsSwitch": true } ] } ] })"));
+    g.w().Step(2);
+    for (const std::string* key : {&SharedPref::CanShowPopupAds, &SharedPref::CanShowPauseAds,
+                                   &SharedPref::CanShowGameLossAds, &SharedPref::CanShowGameWinAds})
+        EXPECT_FALSE(Prefs::Shared().HasKey(*key)) << *key;
+    ASSERT_NE(AdsHandler::Instance, nullptr);
+    EXPECT_TRUE(AdsHandler::Instance->popupAdsSwitch);
+    EXPECT_FALSE(AdsHandler::Instance->pauseAdsSwitch) << "off unless the content says on";
+    EXPECT_TRUE(g.w().log.Contains("Ad switches an earlier version wrote"));
+}
+
+TEST(InterstitialCap, FirstLevelsWinsBetweenAndPlayBetweenEachHoldItOff) {
+    AdsScene s;
+    ASSERT_TRUE(s.Load());
+    s.OpenGate();
+    s.ads->gameWinAdsSwitch = true;
+    const auto win = [&](int wins, float seconds) {
+        for (int i = 0; i < wins; ++i) s.ads->LevelWon();
+        s.w().StepSeconds(seconds);
+        s.ads->ShowAdsAtGameWin();
+        return Interstitials(s);
+    };
+    Prefs::Shared().SetInt(SharedPref::HighestLevel, 3);
+    EXPECT_EQ(win(3, 100.0f), 0) << "none in the first three levels";
+    EXPECT_STREQ(s.ads->InterstitialRefusal(), "the player is in the first levels");
+    Prefs::Shared().SetInt(SharedPref::HighestLevel, 4);
+    EXPECT_EQ(win(0, 0.0f), 1) << "level 4, three wins, 100 s of play";
+    EXPECT_EQ(win(1, 30.0f), 1) << "one win since the last";
+    EXPECT_EQ(win(1, 30.0f), 1) << "two wins, but only 60 s of play since the last";
+    EXPECT_EQ(win(0, 31.0f), 2) << "two wins and 91 s";
+
+    // A rewarded video is a full-screen ad too: the stretch of play starts after it.
+    s.fakes.ads->rewardedReady = true;
+    EXPECT_EQ(win(2, 100.0f), 3);
+    for (int i = 0; i < 2; ++i) s.ads->LevelWon();
+    s.w().StepSeconds(100.0f);
+    s.ads->ShowRewardedAds([] {}, "");
+    s.w().StepSeconds(5.0f);
+    ASSERT_TRUE(s.fakes.ads->EarnReward());
+    s.w().Step(6);
+    EXPECT_EQ(win(0, 1.0f), 3) << "right after a rewarded video";
+    EXPECT_EQ(win(0, 90.0f), 4);
+
+    // The rating prompt counts the same way, and so does the ad break: no countdown to an
+    // interstitial the cap would refuse.
+    EXPECT_EQ(win(2, 100.0f), 5);
+    for (int i = 0; i < 2; ++i) s.ads->LevelWon();
+    s.w().StepSeconds(100.0f);
+    s.ads->NoteBreak();
+    s.ads->ShowInterAdAfterCountDown();
+    EXPECT_FALSE(s.ads->AdpopUpCheck);
+    EXPECT_EQ(win(0, 1.0f), 5);
+}
+
 TEST(AdMoments, NothingIsShownBeforeTheServiceIsUpOrWithNothingReady) {
     AdsScene s;
     ASSERT_TRUE(s.Load());
-    Prefs::Shared().SetInt(SharedPref::CanShowGameWinAds, 1);
+    s.NoCap();
+    s.ads->gameWinAdsSwitch = true;
     s.fakes.ads->interstitialReady = true;
     s.ads->ShowAdsAtGameWin();
     s.ads->ShowInterAds();
@@ -241,6 +310,7 @@ TEST(AdBreak, CountsDownThreeToZeroThenShowsOneInterstitial) {
     AdsScene s;
     ASSERT_TRUE(s.Load());
     s.OpenGate();
+    s.NoCap();
     Node* popup = s.Find("/AdsHandler/Canvas/AdBreak");
     Text* digit = s.Find("/AdsHandler/Canvas/AdBreak/Digit")->GetComponent<Text>();
     s.ads->ShowInterAdAfterCountDown();
@@ -267,6 +337,7 @@ TEST(AdBreak, TheTimerTriesEvery85RealSecondsWhetherOrNotAnAdIsReady) {
     AdsScene s;
     ASSERT_TRUE(s.Load());
     s.OpenGate();
+    s.NoCap();
     s.fakes.ads->interstitialReady = false;
     s.ads->StartTimer();
     Time::timeScale = 0.0f;  // the ad timer counts real time
@@ -306,17 +377,34 @@ TEST(RewardedVideos, TheRewardRunsFiveFramesLaterAndOnlyTheLastCallbackStored) {
     EXPECT_EQ(first, 0);
 }
 
-TEST(AppOpen, PauseAndResumeEachAskForTheAppOpenAd) {
+TEST(AppOpen, AFocusChangeNeverAsksForTheAppOpenAd) {
     AdsScene s;
     ASSERT_TRUE(s.Load());
-    Engine::Get().SetPaused(true);
-    Engine::Get().SetPaused(false);
-    EXPECT_EQ(s.fakes.ads->appOpensShown, 0) << "service not up yet";
     s.OpenGate();
     Engine::Get().SetPaused(true);
-    EXPECT_EQ(s.fakes.ads->appOpensShown, 1);
     Engine::Get().SetPaused(false);
-    EXPECT_EQ(s.fakes.ads->appOpensShown, 2);
+    EXPECT_EQ(s.fakes.ads->appOpensShown, 0);
+}
+
+TEST(AppOpen, AtMostOneCardADayWhateverTheStarts) {
+    AdsScene s;
+    auto clock = std::make_unique<FakeClock>(1'700'000'000);
+    FakeClock* c = clock.get();
+    auto previous = Clock::SetShared(std::move(clock));
+    ASSERT_TRUE(s.Load());
+    s.OpenGate();
+    const auto start = [&] {
+        s.ads->StartRoutine(s.ads->ShowAppOpenAtStart());
+        s.w().Step(3);
+        return s.fakes.ads->appOpensShown;
+    };
+    EXPECT_EQ(start(), 1);
+    EXPECT_EQ(start(), 1) << "a second start the same day";
+    c->Advance(3600);
+    EXPECT_EQ(start(), 1);
+    c->Advance(24 * 3600);
+    EXPECT_EQ(start(), 2) << "the next day";
+    Clock::SetShared(std::move(previous));
 }
 
 TEST(AppOpen, TheStartRoutineWaitsForTheServiceAndALoadedAd) {
@@ -414,17 +502,4 @@ TEST(ShowHideMrecAndNoInternet, MrecFollowsItsScreenAndThePanelHoldsTheGame) {
     connect->IsConnect();
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_EQ(Time::timeScale, 1.0f);
-}
-
-TEST(AdMoments, TheContentsSwitchesAreWrittenAtStartAndMinusOneLeavesTheStore) {
-    FakeServices fakes;
-    GameWorld g;
-    Prefs::Shared().SetInt(SharedPref::CanShowGameLossAds, 1);
-    ASSERT_TRUE(g.w().LoadSceneText(R"({ "name": "S", "nodes": [ { "name": "Ads", "components": [
-        { "type": "AdsHandler", "popupAdsSwitch": 1, "pauseAdsSwitch": 0,
-          "gameWinAdsSwitch": 1 } ] } ] })"));
-    EXPECT_EQ(Prefs::Shared().GetInt(SharedPref::CanShowPopupAds, -1), 1);
-    EXPECT_EQ(Prefs::Shared().GetInt(SharedPref::CanShowPauseAds, -1), 0);
-    EXPECT_EQ(Prefs::Shared().GetInt(SharedPref::CanShowGameWinAds, -1), 1);
-    EXPECT_EQ(Prefs::Shared().GetInt(SharedPref::CanShowGameLossAds, -1), 1) << "left alone";
 }

@@ -9,6 +9,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/core/SharedPref.h"
 #include "game/services/AdsHandler.h"
+#include "platform/Clock.h"
 #include "platform/fake/FakeServices.h"
 #include "support/FlowScene.h"
 
@@ -31,6 +32,11 @@ struct AdsScene {
     }
     Node* Find(const std::string& path) const { return Engine::Get().Find(path); }
     TestWorld& w() { return g.w(); }
+    // Takes the cap away, for tests of what each moment asks for.
+    void NoCap() {
+        ads->firstAdLevel = ads->winsPerInterstitial = 0;
+        ads->interstitialGapSeconds = 0.0f;
+    }
     void AcceptPolicy() { Prefs::Shared().SetString(SharedPref::PolicyPopupApear, "true"); }
     // Through the gate with a consent service that needs no form and allows ads, and an ad
     // service that is up with everything loaded.

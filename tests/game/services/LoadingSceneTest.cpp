@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/system/Application.h"
@@ -175,4 +180,48 @@ TEST(HouseServicesOnLoad, OfflineNothingOfTheAdsStartsAndTheGameStillLoads) {
     EXPECT_FALSE(s.Find("/AdsHandler/AdsCanvas/NoInternet")->activeSelf())
         << "the blocking panel is not put in the player's way";
     EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
+namespace {
+bool AnyAdSwitchSaved(std::string* which) {
+    for (const std::string* key : {&SharedPref::CanShowPopupAds, &SharedPref::CanShowPauseAds,
+                                   &SharedPref::CanShowGameLossAds, &SharedPref::CanShowGameWinAds})
+        if (Prefs::Shared().HasKey(*key)) {
+            *which = *key;
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
+TEST(AdSwitches, NoShippedSceneWritesOneIntoTheSaveNorDoesARound) {
+    // Every scene the game ships, each in a fresh world with a fresh save.
+    std::vector<std::string> scenes;
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::string(CARHOP_CONTENT_DIR) + "/scenes"))
+        if (e.path().extension() == ".json")
+            scenes.push_back("scenes/" + e.path().filename().string());
+    ASSERT_GE(scenes.size(), 2u);
+    for (const std::string& scene : scenes) {
+        LoadingScene s;
+        ASSERT_TRUE(s.w().LoadSceneFile(scene)) << scene << ": " << s.w().lastError;
+        s.w().StepSeconds(2.0f);
+        std::string key;
+        EXPECT_FALSE(AnyAdSwitchSaved(&key)) << scene << " wrote " << key;
+    }
+    // A first start played through a round, the ads let in on the way.
+    LoadingScene s;
+    ASSERT_TRUE(s.Load());
+    Autoplay bot(1);
+    const bool finished = s.w().StepUntil(
+        [&] {
+            bot.Tick();
+            return bot.Done();
+        },
+        60 * 300);
+    ASSERT_TRUE(finished) << bot.Summary();
+    EXPECT_FALSE(bot.Failed()) << bot.Summary();
+    EXPECT_TRUE(s.house.ads->Initialised()) << bot.Summary();
+    std::string key;
+    EXPECT_FALSE(AnyAdSwitchSaved(&key)) << "the round wrote " << key;
 }

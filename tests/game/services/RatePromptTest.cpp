@@ -51,8 +51,8 @@ TEST(RateSchedule, TheSecondScheduleOverItsWinCounts) {
 }
 
 namespace {
-// The game scene with an ad controller whose service has everything ready and the game-win
-// switch on, so every request shows in the fake's counts.
+// The game scene with an ad controller whose service has everything ready, the game-win
+// moment on and no cap, so every request shows in the fake's counts.
 struct WinScene {
     FakeServices fakes;
     GameWorld g;
@@ -61,9 +61,12 @@ struct WinScene {
 
     bool Load() {
         if (!g.w().LoadSceneFile("scenes/Main.json")) return false;
-        g.w().CreateNode("Ads")->AddComponent<AdsHandler>();
+        AdsHandler* ads = g.w().CreateNode("Ads")->AddComponent<AdsHandler>();
         fakes.ads->initialised = fakes.ads->interstitialReady = true;
-        Prefs::Shared().SetInt(SharedPref::CanShowGameWinAds, 1);
+        ads->gameWinAdsSwitch = true;
+        // The schedule alone: the cap over it has tests of its own.
+        ads->firstAdLevel = ads->winsPerInterstitial = 0;
+        ads->interstitialGapSeconds = 0.0f;
         Prefs::Shared().SetString(SharedPref::packageURL, "https://example.org/carhop");
         g.w().Step();
         gm = GameManager::instance;
@@ -143,4 +146,30 @@ TEST(RatePromptInGame, WinningRunsTheScheduleAndTheSecondScheduleNeedsCanRate) {
     EXPECT_EQ(Prefs::Shared().GetInt(SharedPref::GameWinCount), 3);
     EXPECT_TRUE(s.g.w().log.Contains("custome rate us open"));
     EXPECT_TRUE(s.g.w().log.Contains("gvC % rc == 0 False"));
+}
+
+TEST(RatePromptInGame, NoThanksOnTheRatePopupBringsNoInterstitialUnderTheCap) {
+    WinScene s;
+    ASSERT_TRUE(s.Load());
+    AdsHandler* ads = AdsHandler::Instance;
+    ads->firstAdLevel = 4;
+    ads->winsPerInterstitial = 2;
+    ads->interstitialGapSeconds = 90.0f;
+    Prefs::Shared().SetInt(SharedPref::HighestLevel, 10);
+    Prefs::Shared().SetInt("WinCount", 9);  // the tenth win asks for a rating
+    for (int i = 0; i < 3; ++i) ads->LevelWon();
+    s.g.w().StepSeconds(100.0f);
+    s.gm->ShowCustomePopups();
+    Node* popup = s.Popup();
+    ASSERT_NE(popup, nullptr);
+    s.g.w().StepSeconds(2.0f);
+    ASSERT_TRUE(Input::ClickNode(popup->Find("PopupBg/Nothanks")));
+    s.g.w().Step(2);
+    EXPECT_EQ(s.Popup(), nullptr);
+    EXPECT_EQ(s.fakes.ads->interstitialsShown, 0) << "an ad right after the rating prompt";
+    // The next win, a stretch of play later, may have one again.
+    ads->LevelWon();
+    s.g.w().StepSeconds(90.0f);
+    s.gm->ShowCustomePopups();
+    EXPECT_EQ(s.fakes.ads->interstitialsShown, 1);
 }
