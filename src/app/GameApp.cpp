@@ -507,14 +507,35 @@ int PostDueReminders(const AppOptions& o) {
         std::printf("carhop: no save at %s; no reminders to post\n", save.c_str());
         return 0;
     }
+    // A posted reminder is marked in the save; in one that may not be written it would be
+    // posted again at every run, so none is.
+    if (SqlitePrefs::IsReadOnlyPlace(save)) {
+        std::fprintf(stderr,
+                     "carhop: the save at %s is read-only; no reminders are posted (a posted one "
+                     "could not be marked and would come again at every run)\n",
+                     save.c_str());
+        return 1;
+    }
     DesktopNotifications reminders(save, &DesktopNotifications::PostWithLibnotify);
     if (!reminders.Usable()) {
         std::fprintf(stderr, "carhop: the reminders in %s cannot be read\n", save.c_str());
         return 1;
     }
-    const int posted = reminders.PostDue(::Clock::Shared().Now());
-    std::printf("carhop: posted %d reminder(s)\n", posted);
-    return 0;
+    const DesktopNotifications::Posting p = reminders.PostDue(::Clock::Shared().Now());
+    if (p.due == 0) {
+        std::printf("carhop: nothing due\n");
+        return 0;
+    }
+    if (p.posted == p.due) {
+        std::printf("carhop: posted %d\n", p.posted);
+        return 0;
+    }
+    const std::string posted = p.posted > 0 ? fmt::format("posted {}; ", p.posted) : "";
+    std::fprintf(stderr,
+                 "carhop: %s%d due, the notification service did not take them (see the log, "
+                 "%s)\n",
+                 posted.c_str(), p.due - p.posted, Log::DefaultFilePath().c_str());
+    return 1;
 }
 
 namespace {

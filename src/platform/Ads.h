@@ -6,17 +6,22 @@
 // Implementations that serve no ads never report anything as loaded or earned.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 enum class AdPosition { Top = 0, Bottom = 1 };
 
-// What the service reports about its ads, for the analytics gateway.
+// What the service reports about its ads, for the analytics gateway. The texts are the
+// analytics values themselves: ad type "interstitial" or "rewarded", placement "default",
+// result "success", "not_available", "started", "failed", "clicked" or "watched".
 struct AdEvent {
     enum Kind { Available = 0, Started = 1, Watched = 2 } kind = Available;
-    std::string_view adType;     // "interstitial", "rewarded", ...
-    std::string_view placement;  // where the game asked for it
-    std::string_view result;     // "success", "failed", ...
+    std::string_view adType;
+    std::string_view placement;
+    std::string_view result;
 };
 
 class AdService {
@@ -41,16 +46,34 @@ public:
     virtual void HideMrec() = 0;
     virtual void ShowAppOpen() = 0;
 
-    // Where the service reports ad events (the analytics gateway sets it).
+    // Where the service reports ad events (the analytics gateway sets it). Events reported
+    // while no one listens (the first loads come before the gateway exists) are kept, up to
+    // kMaxQueued, and handed to the next listener in the order they happened.
     void SetEventListener(std::function<void(const AdEvent&)> listener) {
         events = std::move(listener);
+        if (!events) return;
+        std::vector<Queued> held;
+        held.swap(queued);
+        for (const Queued& q : held) events({q.kind, q.adType, q.placement, q.result});
     }
 
+    static constexpr std::size_t kMaxQueued = 64;
+
 protected:
-    void Report(const AdEvent& e) const {
-        if (events) events(e);
+    void Report(const AdEvent& e) {
+        if (events) {
+            events(e);
+        } else if (queued.size() < kMaxQueued) {
+            queued.push_back(
+                {e.kind, std::string(e.adType), std::string(e.placement), std::string(e.result)});
+        }
     }
 
 private:
+    struct Queued {
+        AdEvent::Kind kind;
+        std::string adType, placement, result;
+    };
     std::function<void(const AdEvent&)> events;
+    std::vector<Queued> queued;
 };

@@ -74,8 +74,8 @@ status=$?
 printf '%s' "$out" | grep -qF -- "--frames 60 ran out before the bot finished: 0 of 2" ||
   fail "the frame limit was not reported: $out"
 
-# --post-due-reminders posts and exits: without a save there is nothing to post; a reminder
-# that fell due while no notification server listens stays due.
+# --post-due-reminders posts and exits, saying what happened: without a save there is nothing
+# to post; a reminder that fell due while no notification server listens stays due.
 out=$(env -u DISPLAY "$bin" --post-due-reminders --data-dir "$tmp/none" 2>&1)
 [ $? -eq 0 ] || fail "--post-due-reminders without a save: $out"
 printf '%s' "$out" | grep -qF "no reminders to post" || fail "no save, yet: $out"
@@ -86,12 +86,29 @@ sqlite3 "$tmp/remind/prefs.sqlite" "CREATE TABLE IF NOT EXISTS reminders (id INT
   large_icon TEXT NOT NULL, fire_time INTEGER NOT NULL, delivered INTEGER NOT NULL DEFAULT 0); \
   INSERT INTO reminders VALUES (1, 'channel_id_getback', 'Donut Dream Drive!', 'x', '', \
   'icon_0', 1, 0)"
-out=$(env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$tmp/norun" \
-  "$bin" --post-due-reminders --data-dir "$tmp/remind" 2>&1)
-[ $? -eq 0 ] || fail "--post-due-reminders: $out"
-printf '%s' "$out" | grep -qF "posted 0 reminder(s)" || fail "no server, yet: $out"
+post() {
+  env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$tmp/norun" \
+    "$bin" --post-due-reminders --data-dir "$tmp/remind" 2>&1
+}
+out=$(post)
+[ $? -eq 1 ] || fail "--post-due-reminders with no server took it: $out"
+printf '%s' "$out" | grep -qF "1 due, the notification service did not take them (see the log" ||
+  fail "no server, yet: $out"
 [ "$(sqlite3 "$tmp/remind/prefs.sqlite" "SELECT delivered FROM reminders WHERE id = 1")" = 0 ] ||
   fail "a reminder nobody took was marked posted"
+# Not due yet: nothing to do, and it says so.
+sqlite3 "$tmp/remind/prefs.sqlite" "UPDATE reminders SET fire_time = 4000000000"
+out=$(post)
+[ $? -eq 0 ] || fail "--post-due-reminders with nothing due: $out"
+[ "$out" = "carhop: nothing due" ] || fail "nothing due, yet: $out"
+# A save the player made read-only is named so, and left as it is.
+sqlite3 "$tmp/remind/prefs.sqlite" "UPDATE reminders SET fire_time = 1"
+chmod a-w "$tmp/remind/prefs.sqlite"
+out=$(post)
+[ $? -eq 1 ] || fail "--post-due-reminders on a read-only save: $out"
+printf '%s' "$out" | grep -qF "is read-only" || fail "read-only save, yet: $out"
+printf '%s' "$out" | grep -qF "cannot be read" && fail "a read-only save named unreadable: $out"
+chmod u+w "$tmp/remind/prefs.sqlite"
 
 help=$("$bin" --help)
 [ $? -eq 0 ] || fail "--help did not exit with 0"

@@ -472,6 +472,10 @@ bool TakeLock(const std::string& path, int* fd) {
 }
 }  // namespace
 
+bool SqlitePrefs::IsReadOnlyPlace(const std::string& path) {
+    return ::IsReadOnlyPlace(path);
+}
+
 SqlitePrefs::~SqlitePrefs() {
     connection.reset();
     if (lockFd >= 0) ::close(lockFd);

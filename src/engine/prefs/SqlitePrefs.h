@@ -24,6 +24,9 @@ public:
     // Opens or creates the store at path, creating missing parent folders. Never null.
     static std::unique_ptr<SqlitePrefs> Open(const std::string& path);
     ~SqlitePrefs() override;
+    // True when the save at path exists and the player (or the system) made it read-only: no
+    // write bits on the file, or on the folder SQLite writes its log in.
+    static bool IsReadOnlyPlace(const std::string& path);
 
     int GetInt(std::string_view key, int defaultValue = 0) override;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) override;

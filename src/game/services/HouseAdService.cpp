@@ -5,8 +5,9 @@
 #include "game/services/HouseAdsView.h"
 
 namespace {
-constexpr std::string_view kPlacement = "house";
-}
+// The game asks for every ad at one placement.
+constexpr std::string_view kPlacement = "default";
+}  // namespace
 
 HouseAdsView* HouseAdService::View() const {
     return view.Get();
@@ -40,8 +41,9 @@ void HouseAdService::LoadAll() {
     loaded = true;
     interstitialLoaded = rewardedLoaded = bannerLoaded = mrecLoaded = appOpenLoaded = true;
     appOpenLoadedAt = Time::unscaledTime;
-    for (std::string_view kind : {"interstitial", "rewarded", "banner", "mrec", "appopen"})
-        Report({AdEvent::Available, kind, kPlacement, "success"});
+    // Of the loads, analytics count the rewarded video's (an interstitial's availability is
+    // reported when one is asked for).
+    Report({AdEvent::Available, "rewarded", kPlacement, "success"});
 }
 
 bool HouseAdService::AppOpenReady() const {
@@ -61,7 +63,7 @@ void HouseAdService::ShowInterstitial() {
     showingFullScreen = true;
     ++interstitialsShown;
     lastFullScreenAt = Time::time;
-    Report({AdEvent::Started, "interstitial", kPlacement, "success"});
+    Report({AdEvent::Started, "interstitial", kPlacement, "started"});
     View()->ShowInterstitial();
 }
 
@@ -69,7 +71,7 @@ void HouseAdService::InterstitialClosed() {
     showingFullScreen = false;
     lastFullScreenAt = Time::time;
     interstitialLoaded = true;
-    Report({AdEvent::Watched, "interstitial", kPlacement, "success"});
+    Report({AdEvent::Watched, "interstitial", kPlacement, "watched"});
 }
 
 void HouseAdService::ShowRewarded(std::function<void()> onReward) {
@@ -79,17 +81,19 @@ void HouseAdService::ShowRewarded(std::function<void()> onReward) {
     ++rewardedShown;
     lastFullScreenAt = Time::time;
     pendingReward = std::move(onReward);
-    Report({AdEvent::Started, "rewarded", kPlacement, "success"});
+    Report({AdEvent::Started, "rewarded", kPlacement, "started"});
     View()->ShowRewarded();
 }
 
 void HouseAdService::RewardedClosed(bool earned) {
     showingFullScreen = false;
     lastFullScreenAt = Time::time;
-    rewardedLoaded = true;
     auto reward = std::move(pendingReward);
     pendingReward = nullptr;
-    Report({AdEvent::Watched, "rewarded", kPlacement, earned ? "success" : "skipped"});
+    // Closed, whether it ran out or not; analytics have no result for a card closed early.
+    Report({AdEvent::Watched, "rewarded", kPlacement, "watched"});
+    rewardedLoaded = true;
+    Report({AdEvent::Available, "rewarded", kPlacement, "success"});
     if (earned) {
         ++rewardsEarned;
         if (reward) reward();
@@ -122,7 +126,6 @@ void HouseAdService::ShowAppOpen() {
     appOpenLoaded = false;
     showingFullScreen = true;
     ++appOpensShown;
-    Report({AdEvent::Started, "appopen", kPlacement, "success"});
     View()->ShowAppOpen();
 }
 
@@ -130,5 +133,4 @@ void HouseAdService::AppOpenClosed() {
     showingFullScreen = false;
     appOpenLoaded = true;
     appOpenLoadedAt = Time::unscaledTime;
-    Report({AdEvent::Watched, "appopen", kPlacement, "success"});
 }

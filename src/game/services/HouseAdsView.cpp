@@ -65,18 +65,27 @@ void HouseAdsView::OnDestroy() {
 HouseAdsView::Pitch HouseAdsView::NextRecipe() {
     const GameContent* content = GameProgress::Content();
     const int level = GameProgress::GetHighestLevel();
+    // The recipe the save needs next: of those not owned, the one with the lowest unlock level
+    // (in dish order on a tie). Owned ones are never advertised, whatever their level.
     const VData* best = nullptr;
     if (content)
         for (const DishData& d : content->allDishesData)
             for (const VData& v : d.myVarData)
-                if (v.unlockLevel > level && (!best || v.unlockLevel < best->unlockLevel))
+                if ((!best || v.unlockLevel < best->unlockLevel) &&
+                    !GameProgress::IsVariantUnlocked(d.dCode, v.id))
                     best = &v;
     if (!best)
         return {"Carhop kitchen", "Every recipe is yours. Keep the customers happy!", "star"};
-    return {best->name,
-            fmt::format("New on the menu from level {}. Unlock it for {} coins!", best->unlockLevel,
-                        best->unlockPrice),
-            best->varImg};
+    const int coins = GameProgress::GetCoinsCount();
+    std::string when = best->unlockLevel <= level + 1
+                           ? std::string("Your customers will ask for it soon.")
+                           : fmt::format("On the menu from level {}.", best->unlockLevel);
+    std::string price =
+        coins >= best->unlockPrice
+            ? fmt::format("Unlock it now for {} coins: you have {}!", best->unlockPrice, coins)
+            : fmt::format("{} coins to unlock it: {} more to go.", best->unlockPrice,
+                          best->unlockPrice - coins);
+    return {best->name, when + " " + price, best->varImg};
 }
 
 void HouseAdsView::Fill(const Card& card, const Pitch& p) const {

@@ -1,8 +1,9 @@
 // HouseAdsView: draws the house ads of HouseAdService with the engine's UI: a strip at the
 // bottom (or top) of the screen, a medium rectangle at the top, a full-screen interstitial
 // whose close button appears after 3 s with a visible countdown, a rewarded card that counts
-// down 5 s and pays only when it runs out, and an app-open card. Every card shows a recipe
-// the player unlocks next, taken from the game's own content.
+// down 5 s and pays only when it runs out, and an app-open card. Every card shows what is
+// true for this save: the recipe it needs next and does not own yet, with what unlocking it
+// takes from the coins held now (never an owned recipe).
 //
 // Its node is one of the ad controller's adsConfigs: inactive until the consent gate opens,
 // which is when the service it attaches to becomes initialised.
@@ -55,7 +56,8 @@ public:
     void CloseRewarded();
     void CloseAppOpen();
 
-    // The recipe a card advertises: the next variant the player unlocks.
+    // The recipe a card advertises: the variant not owned yet with the lowest unlock level,
+    // and whether the coins held already reach it.
     struct Pitch {
         std::string title, body, picture;
     };

@@ -85,7 +85,7 @@ public:
         reward();
         return true;
     }
-    void SendEvent(const AdEvent& e) const { Report(e); }
+    void SendEvent(const AdEvent& e) { Report(e); }
 
 private:
     std::function<void()> pendingReward;

@@ -144,9 +144,9 @@ void DesktopNotifications::CancelAllDisplayed() {
     if (Db* store = Store()) store->Exec("DELETE FROM reminders WHERE delivered = 1");
 }
 
-int DesktopNotifications::PostDue(std::int64_t now) {
+DesktopNotifications::Posting DesktopNotifications::PostDue(std::int64_t now) {
     Db* store = Store();
-    if (!store || !poster) return 0;
+    if (!store || !poster) return {};
     struct Due {
         int id;
         Notification n;
@@ -183,7 +183,7 @@ int DesktopNotifications::PostDue(std::int64_t now) {
         st.Step();
         ++posted;
     }
-    return posted;
+    return {static_cast<int>(due.size()), posted};
 }
 
 bool DesktopNotifications::PostWithLibnotify(const Notification& n) {

@@ -35,9 +35,15 @@ public:
     bool AsksInGame() const override { return true; }
     void AnswerPermission(bool allowed) override;
 
-    // Posts every reminder due at `now` (seconds since the epoch), oldest first; returns how
-    // many the desktop took.
-    int PostDue(std::int64_t now);
+    // What one round of posting found: reminders due, and how many of them the desktop took
+    // (the rest stay due for the next round).
+    struct Posting {
+        int due = 0;
+        int posted = 0;
+    };
+    // Posts every reminder due at `now` (seconds since the epoch), oldest first, stopping at
+    // the first one the desktop does not take.
+    Posting PostDue(std::int64_t now);
     // Whether the table could be opened; without it nothing is kept and StateOf is unavailable.
     bool Usable() { return Store() != nullptr; }
 

@@ -15,6 +15,15 @@ namespace {
 nlohmann::json Line(const std::string& name) {
     return {{"time", Clock::Shared().Now()}, {"event", name}};
 }
+
+bool EndsWithNewline(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return true;  // nothing to mend that can be read
+    int last = '\n';
+    if (std::fseek(f, -1, SEEK_END) == 0) last = std::fgetc(f);
+    std::fclose(f);
+    return last == '\n';
+}
 }  // namespace
 
 JsonlAnalytics::JsonlAnalytics(std::string p, std::uintmax_t limit)
@@ -42,6 +51,11 @@ bool JsonlAnalytics::Open() {
     }
     const auto existing = fs::file_size(path, ec);
     size = ec ? 0 : existing;
+    // A run killed in the middle of a line leaves it torn; the next event starts a line of
+    // its own so that it parses, and only the torn one is lost to a reader.
+    if (size > 0 && !EndsWithNewline(path)) {
+        if (std::fputc('\n', file) != EOF && std::fflush(file) == 0) ++size;
+    }
     return true;
 }
 
@@ -73,6 +87,11 @@ void JsonlAnalytics::Append(const std::string& line) {
 
 void JsonlAnalytics::LogEvent(const std::string& name, const AnalyticsParams& params) {
     nlohmann::json j = Line(name);
+    // An event without parameters is written without the key, as the docs show it.
+    if (params.empty()) {
+        Append(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        return;
+    }
     nlohmann::json& ps = j["params"] = nlohmann::json::object();
     for (const auto& [key, value] : params) {
         if (const bool* b = std::get_if<bool>(&value))

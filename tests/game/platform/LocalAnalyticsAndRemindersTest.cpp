@@ -49,6 +49,32 @@ TEST(JsonlAnalytics, EveryEventIsOnDiskAsOneJsonLineBeforeTheNextCall) {
     lines = Lines(file);
     ASSERT_EQ(lines.size(), 2u) << "a quote or newline in a text stays inside its line";
     EXPECT_EQ(lines[1]["parameters"], " , Phase_Number =\"1\"\n");
+    a.LogEvent("Win_Level_No = 3", AnalyticsParams{});
+    lines = Lines(file);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].size(), 2u) << "time and event only: " << lines[2].dump();
+}
+
+TEST(JsonlAnalytics, ATornLastLineIsFollowedByALineOfItsOwn) {
+    Temp t;
+    const fs::path file = t.root / "events.jsonl";
+    // A run killed mid-write: one whole line, then half of the next with no newline.
+    std::ofstream(file, std::ios::binary) << "{\"time\":1,\"event\":\"Win_Level_No = 1\"}\n"
+                                          << "{\"time\":2,\"eve";
+    JsonlAnalytics a(file.string());
+    a.LogEvent("Win_Level_No = 2", AnalyticsParams{});
+    a.LogEvent("Win_Level_No = 3", AnalyticsParams{});
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "{\"time\":2,\"eve") << "the torn line is left as it was";
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["event"], "Win_Level_No = 2");
+    EXPECT_EQ(nlohmann::json::parse(lines[3])["event"], "Win_Level_No = 3");
+    EXPECT_EQ(fs::file_size(file),
+              static_cast<std::uintmax_t>(lines[0].size() + lines[1].size() + lines[2].size() +
+                                          lines[3].size() + 4))
+        << "every line ends in one newline";
 }
 
 TEST(JsonlAnalytics, PastTheLimitTheFileMovesAsideAndStartsAgain) {
@@ -102,21 +128,23 @@ TEST(DesktopReminders, KeptInTheSaveAndPostedOnceWhenDueAcrossRuns) {
         d.Schedule(1, Reminder("O'Brien's; DROP TABLE reminders", 1100), "channel_id_getback");
         EXPECT_EQ(d.StateOf(1), NotificationState::Scheduled);
         EXPECT_EQ(d.StateOf(2), NotificationState::Unknown);
-        EXPECT_EQ(d.PostDue(999), 0);
+        EXPECT_EQ(d.PostDue(999).due, 0);
     }
     // A later run (or --post-due-reminders) reads the same schedule.
     DesktopNotifications d(save, poster);
-    EXPECT_EQ(d.PostDue(1200), 1);
+    const DesktopNotifications::Posting first = d.PostDue(1200);
+    EXPECT_EQ(first.due, 1);
+    EXPECT_EQ(first.posted, 1);
     EXPECT_EQ(posted, (std::vector<std::string>{"O'Brien's; DROP TABLE reminders"}))
         << "the second schedule of id 1 replaced the first";
     EXPECT_EQ(d.StateOf(1), NotificationState::Delivered);
-    EXPECT_EQ(d.PostDue(1200), 0) << "posted once";
+    EXPECT_EQ(d.PostDue(1200).due, 0) << "posted once";
     // Clearing what is displayed frees the id for the next schedule.
     d.CancelAllDisplayed();
     EXPECT_EQ(d.StateOf(1), NotificationState::Unknown);
     EXPECT_EQ(d.StateOf(1000), NotificationState::Scheduled);
     d.Cancel(1000);
-    EXPECT_EQ(d.PostDue(10000), 0);
+    EXPECT_EQ(d.PostDue(10000).due, 0);
 }
 
 TEST(DesktopReminders, AReminderTheDesktopRefusedStaysDue) {
@@ -125,10 +153,15 @@ TEST(DesktopReminders, AReminderTheDesktopRefusedStaysDue) {
     DesktopNotifications d((t.root / "prefs.sqlite").string(),
                            [&](const Notification&) { return up; });
     d.Schedule(2, Reminder("A", 10), "channel_id_getback");
-    EXPECT_EQ(d.PostDue(20), 0);
+    d.Schedule(3, Reminder("B", 11), "channel_id_getback");
+    const DesktopNotifications::Posting refused = d.PostDue(20);
+    EXPECT_EQ(refused.due, 2) << "what was due is counted even when none was taken";
+    EXPECT_EQ(refused.posted, 0);
     EXPECT_EQ(d.StateOf(2), NotificationState::Scheduled);
     up = true;
-    EXPECT_EQ(d.PostDue(20), 1);
+    const DesktopNotifications::Posting taken = d.PostDue(20);
+    EXPECT_EQ(taken.due, 2);
+    EXPECT_EQ(taken.posted, 2);
 }
 
 TEST(DesktopReminders, ThePermissionIsAnsweredInGameOnlyWhileAsked) {
@@ -150,5 +183,5 @@ TEST(DesktopReminders, AnUnusableSaveKeepsNothingAndSaysUnavailable) {
     DesktopNotifications d((t.root / "file" / "prefs.sqlite").string(), nullptr);
     d.Schedule(1, Reminder("A", 10), "channel_id_getback");
     EXPECT_EQ(d.StateOf(1), NotificationState::Unavailable);
-    EXPECT_EQ(d.PostDue(100), 0);
+    EXPECT_EQ(d.PostDue(100).due, 0);
 }

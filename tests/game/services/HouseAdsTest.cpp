@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameProgress.h"
 #include "game/services/ReviewDialog.h"
 #include "services/LoadingSceneFixture.h"
 
@@ -114,20 +115,92 @@ TEST(HouseAds, TheAppOpenCardWaitsFiveSecondsAfterAFullScreenAd) {
     EXPECT_TRUE(ads.AppOpenReady());
 }
 
-TEST(HouseAds, TheMediumRectangleAndBannerAdvertiseTheNextRecipe) {
+TEST(HouseAds, TheCardsAdvertiseTheRecipeThisSaveNeedsNextAndNeverAnOwnedOne) {
     InGame g;
     ASSERT_TRUE(g.Open());
-    const HouseAdsView::Pitch p = HouseAdsView::NextRecipe();
-    EXPECT_NE(p.body.find("level"), std::string::npos) << p.body;
+    const GameContent& content = *GameProgress::Content();
+    // The not-owned variant with the lowest unlock level, found the long way round.
+    const auto expected = [&]() -> const VData* {
+        const VData* best = nullptr;
+        for (const DishData& d : content.allDishesData)
+            for (const VData& v : d.myVarData)
+                if (!GameProgress::IsVariantUnlocked(d.dCode, v.id) &&
+                    (!best || v.unlockLevel < best->unlockLevel))
+                    best = &v;
+        return best;
+    };
     HouseAdsView& v = *g.View();
-    AdsHandler::Instance->ShowMrecBanner(0);
-    ASSERT_TRUE(g.Up(v.mrec));
-    EXPECT_EQ(v.mrec.title->text, p.title);
+    // Bought in turn, ahead of the level as a player with coins may: each card moves on.
+    std::vector<std::string> seen;
+    for (int bought = 0; bought < 4; ++bought) {
+        const VData* next = expected();
+        ASSERT_NE(next, nullptr);
+        AdsHandler::Instance->ShowMrecBanner(0);
+        ASSERT_TRUE(g.Up(v.mrec));
+        EXPECT_EQ(v.mrec.title->text, next->name);
+        AdsHandler::Instance->ShowBannerAd(1);
+        EXPECT_EQ(v.banner.title->text, next->name);
+        seen.push_back(next->name);
+        for (const DishData& d : content.allDishesData)
+            if (const VData* found = d.FindVariant(next->id); found == next)
+                GameProgress::SetDishPurchaseData(
+                    GameProgress::WithVariantUnlocked(GameProgress::GetPurhcaseString(d.dCode),
+                                                      next->id,
+                                                      static_cast<int>(d.myVarData.size())),
+                    d.dCode);
+    }
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_NE(seen[i], seen[i - 1]) << "an owned recipe is advertised again";
+
+    // What it takes is said against the coins held now.
+    const VData* next = expected();
+    GameProgress::SetCoinsCount(next->unlockPrice);
+    EXPECT_NE(HouseAdsView::NextRecipe().body.find("Unlock it now"), std::string::npos)
+        << HouseAdsView::NextRecipe().body;
+    GameProgress::SetCoinsCount(next->unlockPrice - 7);
+    EXPECT_NE(HouseAdsView::NextRecipe().body.find("7 more to go"), std::string::npos)
+        << HouseAdsView::NextRecipe().body;
+
+    // Everything owned: no recipe is advertised.
+    g.g.BuyEveryVariant();
+    EXPECT_EQ(HouseAdsView::NextRecipe().title, "Carhop kitchen");
     AdsHandler::Instance->HideMrecBannerAd();
     EXPECT_FALSE(g.Up(v.mrec));
     AdsHandler::Instance->HideBannerAd();
     EXPECT_FALSE(g.Up(v.banner));
     EXPECT_FALSE(AdsHandler::Instance->bannerOnScreen);
+}
+
+TEST(HouseAds, AnalyticsCarryTheTablesValuesAndTheLoadFromBeforeTheListener) {
+    InGame g;
+    ASSERT_TRUE(g.Open());
+    HouseAdsView& v = *g.View();
+    HouseAdService& ads = *g.house.ads;
+    if (g.Up(v.appOpen)) v.CloseAppOpen();
+    // The service loaded in the loading scene, before the game scene's gateway listened.
+    ads.ShowRewarded([] {});
+    g.w().StepSeconds(1.0f);
+    ASSERT_TRUE(Input::ClickNode(v.rewarded.closeBtn->node()));
+    g.w().Step();
+    ads.ShowInterstitial();
+    g.w().StepSeconds(3.1f);
+    ASSERT_TRUE(Input::ClickNode(v.interstitial.closeBtn->node()));
+    g.w().Step();
+    std::vector<std::string> got;
+    for (const FakeAnalytics::Event& e : g.house.analytics->events) {
+        ASSERT_EQ(e.params.size(), 4u) << e.name;
+        EXPECT_EQ(std::get<std::string>(e.params.at("placement")), "default") << e.name;
+        got.push_back(e.name + " " + std::get<std::string>(e.params.at("ad_type")) + " " +
+                      std::get<std::string>(e.params.at("result")));
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "video_ads_available rewarded success",  // loaded, queued
+                       "video_ads_started rewarded started",
+                       "video_ads_watch rewarded watched",
+                       "video_ads_available rewarded success",  // loaded again
+                       "video_ads_started interstitial started",
+                       "video_ads_watch interstitial watched",
+                   }));
 }
 
 TEST(InGameReviewFlow, TheDialogAsksAndAnyAnswerEndsTheFlow) {

@@ -24,6 +24,7 @@ struct HouseServices {
     HouseAdService* ads = nullptr;
     HouseConsent* consent = nullptr;
     InGameReview* review = nullptr;
+    FakeAnalytics* analytics = nullptr;
 
     Services::Set Build() {
         Services::Set s;
@@ -33,6 +34,7 @@ struct HouseServices {
         s.ads = Keep(ads);
         s.consent = Keep(consent);
         s.storeReview = Keep(review);
+        s.analytics = Keep(analytics);
         return s;
     }
 

@@ -129,3 +129,23 @@ TEST(Analytics, AWonLevelIsReportedOnceByTheGameController) {
     ASSERT_EQ(services.analytics->events.size(), 1u);
     EXPECT_EQ(services.analytics->events[0].name, "Win_Level_No = 3");
 }
+
+TEST(Analytics, AdEventsReportedBeforeTheGatewayExistsReachItInOrder) {
+    FakeServices services;
+    GameWorld g;
+    services.ads->SendEvent({AdEvent::Available, "rewarded", "default", "success"});
+    services.ads->SendEvent({AdEvent::Available, "rewarded", "default", "not_available"});
+    for (std::size_t i = 0; i < AdService::kMaxQueued; ++i)
+        services.ads->SendEvent({AdEvent::Watched, "interstitial", "default", "watched"});
+    EXPECT_TRUE(services.analytics->events.empty());
+    g.w().CreateNode("TrackAnalytics")->AddComponent<TrackAnalytics>();
+    g.w().Step();
+    const auto& ev = services.analytics->events;
+    ASSERT_EQ(ev.size(), AdService::kMaxQueued) << "held up to the limit, the oldest first";
+    EXPECT_EQ(ev[0].name, "video_ads_available");
+    EXPECT_EQ(std::get<std::string>(ev[0].params.at("result")), "success");
+    EXPECT_EQ(std::get<std::string>(ev[1].params.at("result")), "not_available");
+    EXPECT_EQ(ev.back().name, "video_ads_watch");
+    services.ads->SendEvent({AdEvent::Started, "rewarded", "default", "started"});
+    EXPECT_EQ(ev.size(), AdService::kMaxQueued + 1) << "sent at once while it listens";
+}
