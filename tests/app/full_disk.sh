@@ -11,7 +11,9 @@ if [ "${CARHOP_IN_NAMESPACE:-}" != 1 ]; then
     echo "skipped: needs root and unshare for a full filesystem"
     exit 77
   fi
-  CARHOP_IN_NAMESPACE=1 exec unshare -m "$0" "$@" || exit 77
+  # A container may forbid mount namespaces: that is a skip, not a failure.
+  unshare -m true 2>/dev/null || { echo "skipped: no mount namespace here"; exit 77; }
+  CARHOP_IN_NAMESPACE=1 exec unshare -m "$0" "$@"
 fi
 tmp=$(mktemp -d)
 trap 'umount "$tmp/full" 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$tmp"' EXIT
