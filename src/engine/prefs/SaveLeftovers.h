@@ -27,13 +27,15 @@ public:
         }
     }
 
-private:
+    // Whether anything stands at p (a dangling link counts), without throwing.
     static bool Exists(const std::string& p) {
         std::error_code ec;
         return std::filesystem::symlink_status(p, ec).type() !=
                    std::filesystem::file_type::not_found &&
                !ec;
     }
+
+private:
     static constexpr const char* kSuffixes[] = {"", "-wal", "-shm", "-journal", ".lock"};
     std::string path;
     bool existed[std::size(kSuffixes)] = {};

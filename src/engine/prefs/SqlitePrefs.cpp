@@ -107,11 +107,6 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
     return text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
 }
 
-bool ExistsNoThrow(const fs::path& p) {
-    std::error_code ec;
-    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
-}
-
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
 bool HasWriteBit(const fs::path& p) {
@@ -155,9 +150,9 @@ std::optional<std::string> MoveAside(const std::string& path, std::string* error
         fmt::format("{}.corrupt-{}", path, static_cast<long long>(std::time(nullptr)));
     std::string aside = base;
     auto taken = [&](const std::string& name) {
-        if (ExistsNoThrow(name)) return true;
+        if (SaveLeftovers::Exists(name)) return true;
         for (const char* s : kSidecars)
-            if (ExistsNoThrow(name + s)) return true;
+            if (SaveLeftovers::Exists(name + s)) return true;
         return false;
     };
     for (int n = 2; taken(aside); ++n) aside = fmt::format("{}-{}", base, n);
@@ -169,7 +164,7 @@ std::optional<std::string> MoveAside(const std::string& path, std::string* error
         return std::nullopt;
     }
     for (const char* s : kSidecars) {
-        if (!ExistsNoThrow(path + s)) continue;
+        if (!SaveLeftovers::Exists(path + s)) continue;
         fs::rename(path + s, aside + s, ec);
         if (ec) fs::remove(path + s, ec);
         if (ec) {
@@ -524,7 +519,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
         prefs->LoadReadOnly("is locked by another program", true, 0);
         return prefs;
     }
-    if (!connection && !failure.damaged && !failure.newer && ExistsNoThrow(path) &&
+    if (!connection && !failure.damaged && !failure.newer && SaveLeftovers::Exists(path) &&
         fs::file_size(path, ec) > 0) {
         // A full disk or a failing device: the save can often still be read, and it is the
         // player's progress.
@@ -571,7 +566,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
 // "Prefs: <path> ..." in the one line that says so.
 void SqlitePrefs::LoadReadOnly(const std::string& why, bool inUse, int busyMs) {
     readOnly = true;
-    if (!ExistsNoThrow(path)) {
+    if (!SaveLeftovers::Exists(path)) {
         Log::Alert(LogLevel::Warning,
                    fmt::format("Prefs: {} {}; changes will not be saved", path, why));
         return;
